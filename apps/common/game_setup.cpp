@@ -1,0 +1,73 @@
+#include "apps/common/game_setup.h"
+
+#include <filesystem>
+
+#include "ads/register_ads.h"
+#include "mechanics/register_mechanics.h"
+#include "minigames/animal_feeding/register_animal_feeding.h"
+#include "minigames/animal_homes/register_animal_homes.h"
+#include "minigames/fruit/register_fruit.h"
+#include "minigames/pizza/register_pizza.h"
+#include "minigames/toys/register_toys.h"
+#include "minigames/winter/register_winter.h"
+#include "navigation/register_navigation.h"
+#include "sound/register_sound.h"
+
+#ifndef GAME_SOURCE_CONTENT_DIR
+#define GAME_SOURCE_CONTENT_DIR "content"
+#endif
+
+namespace game {
+
+void registerGame(engine::Registry& registry) {
+  registerNavigation(registry);
+  registerMechanics(registry);
+  registerSound(registry);
+  registerAds(registry);
+  registerFruit(registry);
+  registerToys(registry);
+  registerPizza(registry);
+  registerAnimalFeeding(registry);
+  registerAnimalHomes(registry);
+  registerWinter(registry);
+}
+
+std::optional<std::string> checkGameScenes(const engine::SceneCatalogue& catalogue) {
+  for (const char* name : {"MainMenu", "Choose", "Pizza", "Info"})
+    if (!catalogue.byName(name)) return std::string("scene list: the game needs a scene named \"") + name + "\"";
+  for (int i = 3; i <= 22; ++i)
+    if (i != 8 && !catalogue.byIndex(i))
+      return "scene list: the game needs a scene at build index " + std::to_string(i);
+  return std::nullopt;
+}
+
+std::string findContentDir(const std::optional<std::string>& explicitDir) {
+  if (explicitDir) return *explicitDir;
+  if (std::filesystem::exists("content/scenes/scenes.json")) return "content";
+  return GAME_SOURCE_CONTENT_DIR;
+}
+
+std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
+                                                                  const engine::Registry& registry) {
+  auto loaded = engine::SceneCatalogue::load(engine::folderSource(contentDir), registry);
+  if (auto* e = std::get_if<engine::ContentError>(&loaded)) return e->message;
+  auto& catalogue = std::get<engine::SceneCatalogue>(loaded);
+  if (auto missing = checkGameScenes(catalogue)) return contentDir + "/scenes/scenes.json: " + *missing;
+  return std::move(catalogue);
+}
+
+std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
+                                                             const std::string& contentDir) {
+  std::string path;
+  if (file) {
+    path = *file;
+  } else {
+    path = contentDir + "/settings.json";
+    if (!std::filesystem::exists(path)) return engine::Settings{};
+  }
+  auto loaded = engine::loadSettings(path);
+  if (auto* e = std::get_if<engine::SettingsError>(&loaded)) return e->message;
+  return std::get<engine::Settings>(loaded);
+}
+
+}  // namespace game

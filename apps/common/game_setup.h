@@ -1,0 +1,33 @@
+// What every entry point does before the first frame: register the game's behaviour
+// classes, find and check the content and the settings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/registry.h"
+#include "engine/scene_catalogue.h"
+#include "engine/settings.h"
+
+namespace game {
+
+// Every behaviour class of the game, from each folder's registerX.
+void registerGame(engine::Registry& registry);
+
+// The scenes the game's behaviours load must all be in the list.
+[[nodiscard]] std::optional<std::string> checkGameScenes(const engine::SceneCatalogue& catalogue);
+
+// The content folder: `explicitDir` when given, else "content" under the working
+// directory, else the source checkout's content folder.
+[[nodiscard]] std::string findContentDir(const std::optional<std::string>& explicitDir);
+
+// Reads the registry's content and checks it; an error message names file, place, reason.
+[[nodiscard]] std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
+                                                                                const engine::Registry& registry);
+
+// The settings: `file` when given, else <content>/settings.json when present, else defaults.
+[[nodiscard]] std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
+                                                                           const std::string& contentDir);
+
+}  // namespace game

@@ -1,0 +1,90 @@
+// game-sim: the game without a window, driven by a script, printing its events as JSON
+// lines. See platform/headless/script.h for the script language.
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "apps/common/game_setup.h"
+#include "platform/headless/simulator.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: game-sim [--content DIR] [--prefs FILE] [--settings FILE] [--seed N] [--start SCENE]\n"
+    "                [--ads ready|never|after:SECONDS] [SCRIPT|-]\n";
+
+int fail(const std::string& message, int status = 1) {
+  std::cerr << "game-sim: " << message << '\n';
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> contentDir, settingsFile, script;
+  headless::SimOptions options;
+  options.out = &std::cout;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--content" || a == "--prefs" || a == "--settings" || a == "--seed" || a == "--start" ||
+               a == "--ads") {
+      auto v = value();
+      if (!v) return fail(a + " needs a value\n" + kUsage, 2);
+      if (a == "--content") contentDir = *v;
+      if (a == "--prefs") options.prefsFile = *v;
+      if (a == "--settings") settingsFile = *v;
+      if (a == "--start") options.start = *v;
+      if (a == "--seed") {
+        char* end = nullptr;
+        options.seed = std::strtoull(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0') return fail("--seed: expected a whole number", 2);
+      }
+      if (a == "--ads") {
+        auto ads = headless::parseAdsOption(*v);
+        if (!ads) return fail("--ads: expected ready, never or after:SECONDS", 2);
+        options.ads = *ads;
+      }
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return fail("unknown option " + a + "\n" + std::string(kUsage), 2);
+    } else if (!script) {
+      script = a;
+    } else {
+      return fail(std::string("only one script may be given\n") + kUsage, 2);
+    }
+  }
+
+  engine::Registry registry;
+  game::registerGame(registry);
+  const std::string dir = game::findContentDir(contentDir);
+  auto content = game::loadGameContent(dir, registry);
+  if (auto* e = std::get_if<std::string>(&content)) return fail(*e);
+  const auto& catalogue = std::get<engine::SceneCatalogue>(content);
+  auto settings = game::loadGameSettings(settingsFile, dir);
+  if (auto* e = std::get_if<std::string>(&settings)) return fail(*e);
+  {
+    const std::string& s = options.start;
+    const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    if (numeric ? !catalogue.byIndex(s.size() < 6 ? std::stoi(s) : -1) : !catalogue.byName(s))
+      return fail("--start: no scene " + s, 2);
+  }
+
+  headless::Simulator sim(catalogue, registry, std::get<engine::Settings>(settings), options);
+  int status = 0;
+  if (!script || *script == "-") {
+    status = sim.runScript(std::cin);
+  } else {
+    std::ifstream in(*script);
+    if (!in) return fail(*script + ": cannot be read");
+    status = sim.runScript(in);
+  }
+  std::cout.flush();
+  return status;
+}

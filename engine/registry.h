@@ -1,0 +1,125 @@
+// The behaviour classes the scenes may name, with their designer-set fields. Each game
+// folder fills it explicitly through its registerX(Registry&); nothing registers itself.
+//
+//   struct Basket1 final : Behaviour {
+//     ObjectRef fruitOrange; Vec2 target; SoundRef rightbasket; float edge = 0;
+//     static void reflect(Fields<Basket1>& f) {
+//       f.field("fruitOrange", &Basket1::fruitOrange).field("target", &Basket1::target) ...;
+//     }
+//   };
+//   registry.add<Basket1>("Basket1");
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/math.h"
+#include "engine/object_ref.h"
+
+namespace engine {
+
+enum class FieldType { Bool, Int, Float, String, Vec2, Vec3, Object, Sound, Sprite, Objects, Sprites, Ints };
+
+template <class M> struct FieldTypeOf;
+template <> struct FieldTypeOf<bool> { static constexpr FieldType value = FieldType::Bool; };
+template <> struct FieldTypeOf<int> { static constexpr FieldType value = FieldType::Int; };
+template <> struct FieldTypeOf<float> { static constexpr FieldType value = FieldType::Float; };
+template <> struct FieldTypeOf<std::string> { static constexpr FieldType value = FieldType::String; };
+template <> struct FieldTypeOf<Vec2> { static constexpr FieldType value = FieldType::Vec2; };
+template <> struct FieldTypeOf<Vec3> { static constexpr FieldType value = FieldType::Vec3; };
+template <> struct FieldTypeOf<ObjectRef> { static constexpr FieldType value = FieldType::Object; };
+template <> struct FieldTypeOf<SoundRef> { static constexpr FieldType value = FieldType::Sound; };
+template <> struct FieldTypeOf<Sprite> { static constexpr FieldType value = FieldType::Sprite; };
+template <> struct FieldTypeOf<ObjectList> { static constexpr FieldType value = FieldType::Objects; };
+template <> struct FieldTypeOf<SpriteList> { static constexpr FieldType value = FieldType::Sprites; };
+template <> struct FieldTypeOf<IntList> { static constexpr FieldType value = FieldType::Ints; };
+
+// Human name of a field type, for error messages ("a number").
+[[nodiscard]] std::string_view describe(FieldType type) noexcept;
+
+struct FieldInfo {
+  std::string name;
+  FieldType type;
+  std::function<void*(Behaviour&)> address;
+  // Returns a pointer to the field inside `b`, cast to its type.
+  template <class M>
+  [[nodiscard]] M& get(Behaviour& b) const { return *static_cast<M*>(address(b)); }
+};
+
+struct ClassInfo {
+  std::string name;
+  std::function<std::unique_ptr<Behaviour>()> create;
+  std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
+  std::vector<FieldInfo> fields;
+  [[nodiscard]] const FieldInfo* field(std::string_view n) const noexcept {
+    for (const auto& f : fields)
+      if (f.name == n) return &f;
+    return nullptr;
+  }
+};
+
+// Collects the public fields of T, in declaration order.
+template <class T>
+class Fields {
+ public:
+  explicit Fields(ClassInfo& info) : info_(info) {}
+  template <class M>
+  Fields& field(std::string name, M T::*member) {
+    static_assert(std::is_same_v<decltype(FieldTypeOf<M>::value), const FieldType>);
+    info_.fields.push_back(FieldInfo{std::move(name), FieldTypeOf<M>::value,
+                                     [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); }});
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+template <class T>
+concept Reflectable = requires(Fields<T>& f) { T::reflect(f); };
+
+class Registry {
+ public:
+  // Registers class T under `name`, with the fields its static reflect() lists.
+  template <class T>
+  void add(std::string name) {
+    static_assert(std::is_base_of_v<Behaviour, T>);
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->create = [] { return std::unique_ptr<Behaviour>(new T()); };
+    info->clone = [](const Behaviour& b) { return std::unique_ptr<Behaviour>(new T(static_cast<const T&>(b))); };
+    if constexpr (Reflectable<T>) {
+      Fields<T> f(*info);
+      T::reflect(f);
+    }
+    if (classes_.count(name)) throw std::logic_error("behaviour class registered twice: " + name);
+    classes_.emplace(std::move(name), std::move(info));
+  }
+  [[nodiscard]] const ClassInfo* find(std::string_view name) const noexcept {
+    auto it = classes_.find(std::string(name));
+    return it == classes_.end() ? nullptr : it->second.get();
+  }
+  [[nodiscard]] std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& [n, _] : classes_) out.push_back(n);
+    return out;
+  }
+  // Process-wide state (class-wide counters) is reset through these on a restart.
+  void addProgramReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+  void resetProgramState() const {
+    for (const auto& r : resets_) r();
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
+  std::vector<std::function<void()>> resets_;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/scene_catalogue.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/registry.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+ContentSource folderSource(const std::string& dir) {
+  ContentSource s;
+  s.displayPrefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  s.read = [prefix = s.displayPrefix](const std::string& rel) -> std::optional<std::string> {
+    std::ifstream in(prefix + rel, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  return s;
+}
+
+std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return ContentError{file + ": malformed JSON: " + e.what()};
+  }
+  if (!j.is_object() || !j.contains("clips") || !j["clips"].is_object())
+    return ContentError{file + ": expected {\"clips\": {...}}"};
+  ClipLibrary lib;
+  for (const auto& [name, c] : j["clips"].items()) {
+    const std::string place = file + ": clips." + name;
+    if (!c.is_object()) return ContentError{place + ": expected an object"};
+    AnimationClip clip;
+    clip.name = name;
+    if (c.contains("loop")) {
+      if (!c["loop"].is_boolean()) return ContentError{place + ".loop: expected true or false"};
+      clip.loop = c["loop"].get<bool>();
+    }
+    if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
+      return ContentError{place + ".keys: expected a list of keyframes"};
+    double last = -1;
+    for (std::size_t i = 0; i < c["keys"].size(); ++i) {
+      const json& k = c["keys"][i];
+      const std::string kp = place + ".keys[" + std::to_string(i) + "]";
+      if (!k.is_object()) return ContentError{kp + ": expected an object"};
+      Keyframe key;
+      auto num = [&](const char* f, float& out) -> std::optional<ContentError> {
+        if (!k.contains(f)) return std::nullopt;
+        if (!k[f].is_number() || !std::isfinite(k[f].get<double>())) return ContentError{kp + "." + f + ": expected a number"};
+        out = k[f].get<float>();
+        return std::nullopt;
+      };
+      float t = 0;
+      if (auto e = num("t", t)) return *e;
+      key.t = t;
+      if (key.t < last) return ContentError{kp + ".t: keyframes must be in time order"};
+      last = key.t;
+      if (auto e = num("scale", key.scale)) return *e;
+      if (auto e = num("rotation", key.rotation)) return *e;
+      if (k.contains("offset")) {
+        const json& o = k["offset"];
+        if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number())
+          return ContentError{kp + ".offset: expected [x, y]"};
+        key.offset = {o[0].get<float>(), o[1].get<float>()};
+      }
+      if (k.contains("tint")) {
+        auto col = k["tint"].is_string() ? parseColor(k["tint"].get<std::string>()) : std::nullopt;
+        if (!col) return ContentError{kp + ".tint: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""};
+        key.tint = *col;
+      }
+      for (const auto& [kk, _] : k.items())
+        if (kk != "t" && kk != "scale" && kk != "rotation" && kk != "offset" && kk != "tint")
+          return ContentError{kp + "." + kk + ": unknown key"};
+      clip.keys.push_back(key);
+    }
+    clip.duration = clip.keys.back().t;
+    lib.emplace(name, std::move(clip));
+  }
+  return lib;
+}
+
+std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSource& source, const Registry& registry) {
+  SceneCatalogue cat;
+  const std::string clipsFile = source.displayPrefix + "animations.json";
+  if (auto text = source.read("animations.json")) {
+    auto clips = parseClips(*text, clipsFile);
+    if (auto* e = std::get_if<ContentError>(&clips)) return *e;
+    cat.clips_ = std::move(std::get<ClipLibrary>(clips));
+  }
+
+  const std::string listFile = source.displayPrefix + "scenes/scenes.json";
+  auto listText = source.read("scenes/scenes.json");
+  if (!listText) return ContentError{listFile + ": the scene list cannot be read"};
+  json list;
+  try {
+    list = json::parse(*listText);
+  } catch (const json::parse_error& e) {
+    return ContentError{listFile + ": malformed JSON: " + e.what()};
+  }
+  if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
+    return ContentError{listFile + ": expected {\"scenes\": [...]}"};
+
+  struct Entry {
+    int index;
+    std::string name, file;
+  };
+  std::vector<Entry> entries;
+  std::set<int> indices;
+  std::set<std::string> names;
+  const json& scenes = list["scenes"];
+  if (scenes.size() > 1000) return ContentError{listFile + ": scenes: too many scenes"};
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    const json& s = scenes[i];
+    const std::string place = listFile + ": scenes[" + std::to_string(i) + "]";
+    if (!s.is_object()) return ContentError{place + ": expected an object"};
+    if (!s.contains("index") || !s["index"].is_number_integer()) return ContentError{place + ".index: expected a whole number"};
+    if (!s.contains("name") || !s["name"].is_string()) return ContentError{place + ".name: expected a string"};
+    if (!s.contains("file") || !s["file"].is_string()) return ContentError{place + ".file: expected a string"};
+    Entry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
+    if (e.index < 0 || e.index >= 1000) return ContentError{place + ".index: out of range"};
+    if (!indices.insert(e.index).second)
+      return ContentError{place + ".index: build index " + std::to_string(e.index) + " is used twice"};
+    if (!names.insert(e.name).second) return ContentError{place + ".name: scene name \"" + e.name + "\" is used twice"};
+    if (e.file.empty() || e.file.find("..") != std::string::npos || e.file.front() == '/')
+      return ContentError{place + ".file: expected a file name inside the scenes folder"};
+    entries.push_back(std::move(e));
+  }
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+    if (!indices.count(i)) return ContentError{listFile + ": scenes: no scene has build index " + std::to_string(i)};
+
+  cat.scenes_.resize(entries.size());
+  for (const auto& e : entries) {
+    const std::string file = source.displayPrefix + "scenes/" + e.file;
+    auto text = source.read("scenes/" + e.file);
+    if (!text) return ContentError{file + ": the scene file listed as \"" + e.name + "\" cannot be read"};
+    auto parsed = parseScene(*text, file, source, registry, cat.clips_);
+    if (auto* err = std::get_if<ContentError>(&parsed)) return *err;
+    SceneDef def = std::move(std::get<SceneDef>(parsed));
+    def.name = e.name;
+    def.index = e.index;
+    cat.scenes_[static_cast<std::size_t>(e.index)] = std::move(def);
+  }
+  return cat;
+}
+
+const SceneDef* SceneCatalogue::byName(std::string_view name) const noexcept {
+  for (const auto& s : scenes_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const SceneDef* SceneCatalogue::byIndex(int index) const noexcept {
+  if (index < 0 || index >= count()) return nullptr;
+  return &scenes_[static_cast<std::size_t>(index)];
+}
+
+const AnimationClip* SceneCatalogue::clip(std::string_view name) const noexcept {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,788 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+
+#include "engine/registry.h"
+#include "engine/scene_catalogue.h"
+#include "engine/scene_data.h"
+#include "engine/trigger_grid.h"
+
+namespace engine {
+
+void Routine::promise_type::unhandled_exception() noexcept {
+  std::cerr << "fatal: an exception escaped a routine\n";
+  std::terminate();
+}
+
+struct World::RoutineEntry {
+  Routine::Handle handle;
+  Behaviour* owner = nullptr;
+  WaitKind kind = WaitKind::None;
+  double deadline = 0;
+  long long frame = 0;               // frame in which it last suspended
+  unsigned long long stamp = 0;      // phase stamp at which it last suspended
+  bool cancelled = false;
+};
+
+World::World(const SceneCatalogue& catalogue, Services services) : catalogue_(catalogue), services_(services) {}
+
+World::~World() {
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::loadScene(std::string_view name) {
+  if (request_.pending) return;  // the first request of a frame wins
+  request_ = {true, std::string(name), -1};
+}
+
+void World::loadScene(int buildIndex) {
+  if (request_.pending) return;
+  request_ = {true, {}, buildIndex};
+}
+
+void World::applyLoad() {
+  if (!request_.pending) return;
+  const LoadRequest req = std::move(request_);
+  request_ = {};
+  const SceneDef* scene = req.index >= 0 ? catalogue_.byIndex(req.index) : catalogue_.byName(req.name);
+  if (!scene) {
+    warn(req.index >= 0 ? "scene loader: no scene with build index " + std::to_string(req.index)
+                        : "scene loader: no scene named \"" + req.name + "\"");
+    return;
+  }
+  // Destroy everything but the survivors (and what is beneath them).
+  std::vector<std::unique_ptr<GameObject>> keep;
+  for (auto& o : objects_) {
+    bool survives = false;
+    for (const GameObject* a = o.get(); a; a = a->parent_) survives = survives || a->survivor_;
+    if (survives) {
+      keep.push_back(std::move(o));
+    } else {
+      destroyObject(*o);
+    }
+  }
+  for (auto& t : templates_) destroyObject(*t);
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+                  routines_.end());
+  objects_.clear();
+  templates_.clear();
+  objects_ = std::move(keep);
+  contacts_.clear();
+  pressed_ = {};
+  current_ = scene;
+  instantiate(*scene);
+  emit("scene", {{"name", scene->name}, {"index", scene->index}});
+}
+
+void World::destroyObject(GameObject& object) {
+  for (auto& b : object.behaviours_) {
+    b->destroyed_ = true;
+    for (auto& r : routines_)
+      if (r.owner == b.get() && r.handle) {
+        r.handle.destroy();
+        r.handle = {};
+      }
+  }
+  byId_.erase(object.id_);
+  order_.erase(&object);
+}
+
+GameObject* World::createObject(const ObjectDef& def, bool isTemplate) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* o = obj.get();
+  o->id_ = nextId_++;
+  o->world_ = this;
+  o->name_ = def.name;
+  o->tag_ = def.tag;
+  o->active_ = def.active;
+  o->template_ = isTemplate;
+  o->local_ = def.position;
+  o->sprite_ = def.sprite;
+  o->shape_ = def.shape;
+  o->collider_ = def.collider;
+  o->body_ = def.body;
+  o->audio_ = def.audio;
+  o->animation_ = def.animation;
+  for (Component* c : std::initializer_list<Component*>{
+           o->sprite(), o->shape(), o->collider(), o->body(), o->audio(), o->animation()})
+    if (c) c->owner = o;
+  for (const auto& bd : def.behaviours) {
+    auto b = bd.cls->create();
+    b->object_ = o;
+    b->world_ = this;
+    b->info_ = bd.cls;
+    b->enabled_ = bd.enabled;
+    o->behaviours_.push_back(std::move(b));
+  }
+  byId_[o->id_] = o;
+  (isTemplate ? templates_ : objects_).push_back(std::move(obj));
+  return o;
+}
+
+void World::applyFields(Behaviour& b, const BehaviourDef& def, const std::vector<GameObject*>& objects,
+                        const std::vector<GameObject*>& templates, GameObject& self) {
+  (void)self;
+  auto resolve = [&](const RefValue& r) -> ObjectRef {
+    if (r.index < 0) return {};
+    const auto& list = r.isTemplate ? templates : objects;
+    return list.at(static_cast<std::size_t>(r.index))->ref();
+  };
+  for (const auto& fv : def.fields) {
+    const FieldInfo& f = *fv.field;
+    const auto& v = fv.value;
+    switch (f.type) {
+      case FieldType::Bool: f.get<bool>(b) = v.get<bool>(); break;
+      case FieldType::Int: f.get<int>(b) = v.get<int>(); break;
+      case FieldType::Float: f.get<float>(b) = v.get<float>(); break;
+      case FieldType::String: f.get<std::string>(b) = v.get<std::string>(); break;
+      case FieldType::Vec2: f.get<Vec2>(b) = {v[0].get<float>(), v[1].get<float>()}; break;
+      case FieldType::Vec3:
+        f.get<Vec3>(b) = {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
+        break;
+      case FieldType::Sprite: f.get<Sprite>(b) = {v.get<std::string>()}; break;
+      case FieldType::Object: f.get<ObjectRef>(b) = resolve(fv.refs.at(0)); break;
+      case FieldType::Sound: f.get<SoundRef>(b) = {resolve(fv.refs.at(0))}; break;
+      case FieldType::Objects: {
+        auto& list = f.get<ObjectList>(b);
+        list.clear();
+        for (const auto& r : fv.refs) list.push_back(resolve(r));
+        break;
+      }
+      case FieldType::Sprites: {
+        auto& list = f.get<SpriteList>(b);
+        list.clear();
+        for (const auto& s : v) list.push_back({s.get<std::string>()});
+        break;
+      }
+      case FieldType::Ints: {
+        auto& list = f.get<IntList>(b);
+        list.clear();
+        for (const auto& i : v) list.push_back(i.get<int>());
+        break;
+      }
+    }
+  }
+}
+
+void World::instantiate(const SceneDef& scene) {
+  const std::size_t firstNew = objects_.size();
+  std::vector<GameObject*> templates;
+  for (const auto& def : scene.templates) templates.push_back(createObject(def, true));
+  for (std::size_t i = 0; i < scene.templates.size(); ++i)
+    if (int p = scene.templates[i].parent; p >= 0) {
+      templates[i]->parent_ = templates[static_cast<std::size_t>(p)];
+      templates[static_cast<std::size_t>(p)]->children_.push_back(templates[i]);
+    }
+  std::vector<GameObject*> objects;
+  for (const auto& def : scene.objects) objects.push_back(createObject(def, false));
+  for (std::size_t i = 0; i < scene.objects.size(); ++i)
+    if (int p = scene.objects[i].parent; p >= 0) {
+      objects[i]->parent_ = objects[static_cast<std::size_t>(p)];
+      objects[static_cast<std::size_t>(p)]->children_.push_back(objects[i]);
+    }
+  for (std::size_t i = 0; i < scene.templates.size(); ++i)
+    for (std::size_t j = 0; j < scene.templates[i].behaviours.size(); ++j)
+      applyFields(*templates[i]->behaviours_[j], scene.templates[i].behaviours[j], objects, templates, *templates[i]);
+  for (std::size_t i = 0; i < scene.objects.size(); ++i)
+    for (std::size_t j = 0; j < scene.objects[i].behaviours.size(); ++j)
+      applyFields(*objects[i]->behaviours_[j], scene.objects[i].behaviours[j], objects, templates, *objects[i]);
+  renumber();
+  drawList_.background = scene.background;
+  // onCreate in file order, for the objects that are active in the hierarchy.
+  for (std::size_t i = firstNew; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (!o.activeInHierarchy()) continue;
+    for (std::size_t j = 0; j < o.behaviours_.size(); ++j) {
+      Behaviour& b = *o.behaviours_[j];
+      if (b.created_ || b.destroyed_) continue;
+      b.created_ = true;
+      b.onCreate();
+    }
+  }
+  for (std::size_t i = firstNew; i < objects_.size(); ++i)
+    if (!objects_[i]->parent_) playOnEnable(*objects_[i]);
+  startsPending_ = true;
+}
+
+void World::playOnEnable(GameObject& root) {
+  if (!root.active_) return;
+  if (AudioSource* a = root.audio(); a && a->enabled_ && a->playOnEnable) playSound(*a);
+  if (AnimationPlayer* p = root.animation(); p && p->playOnStart) p->playDefault();
+  for (GameObject* c : root.children_) playOnEnable(*c);
+}
+
+void World::renumber() {
+  order_.clear();
+  for (std::size_t i = 0; i < objects_.size(); ++i) order_[objects_[i].get()] = i;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::find(ObjectRef ref) const noexcept {
+  if (!ref) return nullptr;
+  auto it = byId_.find(ref.id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+AudioSource* World::findAudio(SoundRef ref) const noexcept {
+  GameObject* o = find(ref.object);
+  return o ? o->audio() : nullptr;
+}
+
+std::vector<GameObject*> World::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (const auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+GameObject* World::cloneTree(const GameObject& src, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& map) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* o = obj.get();
+  o->id_ = nextId_++;
+  o->world_ = this;
+  o->name_ = src.name_;
+  o->tag_ = src.tag_;
+  o->active_ = src.active_;
+  o->local_ = src.local_;
+  o->parent_ = parent;
+  o->sprite_ = src.sprite_;
+  o->shape_ = src.shape_;
+  o->collider_ = src.collider_;
+  o->body_ = src.body_;
+  o->audio_ = src.audio_;
+  o->animation_ = src.animation_;
+  if (o->animation_) {
+    o->animation_->current_.clear();
+    o->animation_->playing_ = false;
+    o->animation_->time_ = 0;
+  }
+  for (Component* c : std::initializer_list<Component*>{
+           o->sprite(), o->shape(), o->collider(), o->body(), o->audio(), o->animation()})
+    if (c) c->owner = o;
+  for (const auto& b : src.behaviours_) {
+    if (b->destroyed_) continue;
+    auto copy = b->info_->clone(*b);
+    copy->object_ = o;
+    copy->world_ = this;
+    copy->info_ = b->info_;
+    o->behaviours_.push_back(std::move(copy));
+  }
+  map[src.id_] = o->id_;
+  byId_[o->id_] = o;
+  objects_.push_back(std::move(obj));
+  if (parent) parent->children_.push_back(o);
+  for (const GameObject* c : src.children_) cloneTree(*c, o, map);
+  return o;
+}
+
+void World::remapRefs(GameObject& root, const std::unordered_map<ObjectId, ObjectId>& map) {
+  auto remap = [&](ObjectRef& r) {
+    if (auto it = map.find(r.id); it != map.end()) r.id = it->second;
+  };
+  for (auto& b : root.behaviours_)
+    for (const auto& f : b->info_->fields) {
+      if (f.type == FieldType::Object) remap(f.get<ObjectRef>(*b));
+      if (f.type == FieldType::Sound) remap(f.get<SoundRef>(*b).object);
+      if (f.type == FieldType::Objects)
+        for (auto& r : f.get<ObjectList>(*b)) remap(r);
+    }
+  for (GameObject* c : root.children_) remapRefs(*c, map);
+}
+
+void World::createBehaviours(GameObject& root) {
+  if (!root.active_) return;
+  for (std::size_t j = 0; j < root.behaviours_.size(); ++j) {
+    Behaviour& b = *root.behaviours_[j];
+    if (b.created_ || b.destroyed_) continue;
+    b.created_ = true;
+    b.onCreate();
+  }
+  for (std::size_t i = 0; i < root.children_.size(); ++i) createBehaviours(*root.children_[i]);
+}
+
+GameObject* World::spawn(const GameObject& original) {
+  const Vec3 at = original.position();
+  std::unordered_map<ObjectId, ObjectId> map;
+  const std::size_t firstNew = objects_.size();
+  GameObject* copy = cloneTree(original, nullptr, map);
+  copy->local_ = at;
+  copy->active_ = true;  // a copy of a template is shown at once
+  for (std::size_t i = firstNew; i < objects_.size(); ++i) order_[objects_[i].get()] = i;
+  remapRefs(*copy, map);
+  emit("spawn", {{"template", original.name_}, {"position", {at.x, at.y, at.z}}});
+  createBehaviours(*copy);
+  playOnEnable(*copy);
+  startsPending_ = true;
+  return copy;
+}
+
+void World::keepAcrossLoads(GameObject& object) {
+  if (object.parent_) {  // only whole trees survive: it becomes a root, keeping its place
+    const Vec3 at = object.position();
+    auto& siblings = object.parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    object.parent_ = nullptr;
+    object.local_ = at;
+  }
+  object.survivor_ = true;
+}
+
+void World::setActive(GameObject& object, bool on) {
+  if (object.active_ == on) return;
+  const bool wasActive = object.activeInHierarchy();
+  object.active_ = on;
+  if (wasActive && !on) {
+    cancelRoutinesBelow(object);
+  } else if (!wasActive && object.activeInHierarchy()) {
+    createBehaviours(object);
+    playOnEnable(object);
+    startsPending_ = true;
+  }
+}
+
+void World::setEnabled(Behaviour& behaviour, bool on) {
+  if (behaviour.destroyed_ || behaviour.enabled_ == on) return;
+  behaviour.enabled_ = on;
+  if (on && !behaviour.started_) startsPending_ = true;
+}
+
+void World::destroy(Behaviour& behaviour) {
+  if (behaviour.destroyed_) return;
+  behaviour.destroyed_ = true;
+  cancelRoutines(behaviour);
+  sweepPending_ = true;
+}
+
+void World::cancelRoutines(const Behaviour& owner) {
+  for (auto& r : routines_)
+    if (r.owner == &owner) r.cancelled = true;
+}
+
+void World::cancelRoutinesBelow(GameObject& root) {
+  for (auto& b : root.behaviours_) cancelRoutines(*b);
+  for (GameObject* c : root.children_) cancelRoutinesBelow(*c);
+}
+
+void World::startRoutine(Behaviour& owner, Routine routine) {
+  if (routine.done()) return;
+  if (owner.destroyed_ || !owner.object_->activeInHierarchy()) return;  // dropped at once
+  Routine::Handle h = routine.release();
+  RoutineEntry e;
+  e.handle = h;
+  e.owner = &owner;
+  e.kind = h.promise().wait;
+  e.deadline = time_ + h.promise().seconds;
+  e.frame = frame_;
+  e.stamp = phaseStamp_;
+  routines_.push_back(e);
+}
+
+std::size_t World::routineCount() const noexcept {
+  std::size_t n = 0;
+  for (const auto& r : routines_) n += (r.handle && !r.cancelled) ? 1 : 0;
+  return n;
+}
+
+// ---------------------------------------------------------------- services
+
+void World::emit(std::string type, nlohmann::json fields) {
+  services_.events.emit(Event{std::move(type), std::move(fields), frame_, time_});
+}
+
+void World::warn(std::string_view message) const { services_.diag.warn(message); }
+
+void World::playSound(AudioSource& source) {
+  const bool audible = !services_.audio.paused();
+  emit("sound", {{"object", source.object().name()}, {"clip", source.clip}, {"audible", audible}});
+  services_.audio.play(source.clip, source.volume);
+}
+
+void World::setAudioPaused(bool paused) {
+  if (services_.audio.paused() == paused) return;
+  services_.audio.setPaused(paused);
+  emit("pause", {{"paused", paused}});
+}
+
+void World::log(std::string_view line) {
+  emit("log", {{"text", std::string(line)}});
+  services_.log.write(line);
+}
+
+std::string World::preference(std::string_view key) const { return services_.prefs.get(key); }
+
+void World::setPreference(std::string_view key, std::string_view value) {
+  services_.prefs.set(key, value);
+  emit("pref", {{"key", std::string(key)}, {"value", std::string(value)}});
+}
+
+bool World::openUrl(const std::string& url) {
+  if (auto why = refuseLink(url, services_.settings)) {
+    warn("link refused: " + *why);
+    return false;
+  }
+  emit("open_url", {{"url", url}});
+  return services_.links.open(url);
+}
+
+int World::randomRange(int lo, int hi) { return services_.random.range(lo, hi); }
+
+void World::adsInitialize(const std::string& gameId, bool testMode) {
+  emit("ad", {{"action", "initialize"}, {"game_id", gameId}, {"test_mode", testMode}});
+  services_.ads.initialize(gameId, testMode);
+}
+
+bool World::adsIsReady(const std::string& placement) { return services_.ads.isReady(placement); }
+
+std::optional<AdContent> World::adsContent(const std::string& placement) {
+  return services_.ads.placementContent(placement);
+}
+
+void World::adsShow(const AdContent& content) {
+  emit("ad", {{"action", "show"}, {"placement", content.placement}});
+  services_.ads.show(content);
+}
+
+void World::animationStarted(AnimationPlayer& player) {
+  emit("anim", {{"object", player.object().name()}, {"clip", player.current_}});
+}
+
+// ---------------------------------------------------------------- pointer
+
+void World::pointerDown(int finger, Vec2 at) { pointerQueue_.push_back({PointerEvent::Kind::Down, finger, at}); }
+void World::pointerMove(int finger, Vec2 at) { pointerQueue_.push_back({PointerEvent::Kind::Move, finger, at}); }
+void World::pointerUp(int finger, Vec2 at) { pointerQueue_.push_back({PointerEvent::Kind::Up, finger, at}); }
+void World::pointerCancel() { pointerQueue_.push_back({PointerEvent::Kind::Cancel, -1, {}}); }
+
+namespace {
+bool contains(GameObject& o, Vec2 p) {
+  const Collider* c = o.collider();
+  const Vec3 pos = o.position();
+  const Vec2 center{pos.x + c->offset.x, pos.y + c->offset.y};
+  if (c->shape == Collider::Shape::Circle) return distance(center, p) <= c->radius;
+  return std::fabs(p.x - center.x) <= c->size.x / 2 && std::fabs(p.y - center.y) <= c->size.y / 2;
+}
+
+int drawOrder(GameObject& o) {
+  int order = -1000000;
+  if (const SpriteRenderer* s = o.sprite(); s && s->enabled && !s->sprite.empty()) order = std::max(order, s->order);
+  if (const ShapeRenderer* s = o.shape(); s && s->enabled) order = std::max(order, s->order);
+  return order;
+}
+}  // namespace
+
+GameObject* World::hitTest(Vec2 at) const {
+  GameObject* best = nullptr;
+  int bestOrder = 0;
+  for (const auto& up : objects_) {
+    GameObject& o = *up;
+    Collider* c = o.collider();
+    if (!c || !c->enabled || !o.activeInHierarchy() || !contains(o, at)) continue;
+    const int order = drawOrder(o);
+    if (!best || order >= bestOrder) {
+      best = &o;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+void World::dispatch(GameObject& object, void (Behaviour::*callback)()) {
+  for (std::size_t j = 0; j < object.behaviours_.size(); ++j) {
+    Behaviour& b = *object.behaviours_[j];
+    if (b.live() && b.started_) (b.*callback)();
+  }
+}
+
+void World::releasePointer(bool click) {
+  GameObject* pressed = find(pressed_);
+  primary_ = -1;
+  pressed_ = {};
+  if (!pressed || !pressed->activeInHierarchy()) return;
+  dispatch(*pressed, &Behaviour::onPointerUp);
+  flushStarts();
+  if (click && hitTest(pointer_) == pressed) dispatch(*pressed, &Behaviour::onClick);
+}
+
+void World::runPointer() {
+  auto queue = std::move(pointerQueue_);
+  pointerQueue_.clear();
+  for (const auto& ev : queue) {
+    switch (ev.kind) {
+      case PointerEvent::Kind::Down:
+        if (primary_ >= 0) break;  // other fingers are ignored until the first lifts
+        primary_ = ev.finger;
+        pointer_ = ev.at;
+        pressFrame_ = frame_;
+        if (GameObject* hit = hitTest(ev.at)) {
+          pressed_ = hit->ref();
+          dispatch(*hit, &Behaviour::onPointerDown);
+          flushStarts();
+        }
+        break;
+      case PointerEvent::Kind::Move:
+        if (ev.finger == primary_) pointer_ = ev.at;
+        break;
+      case PointerEvent::Kind::Up:
+        if (ev.finger != primary_) break;
+        pointer_ = ev.at;
+        releasePointer(true);
+        break;
+      case PointerEvent::Kind::Cancel:
+        if (primary_ >= 0) releasePointer(false);
+        break;
+    }
+  }
+  if (primary_ >= 0 && pressFrame_ < frame_)
+    if (GameObject* pressed = find(pressed_); pressed && pressed->activeInHierarchy())
+      dispatch(*pressed, &Behaviour::onPointerDrag);
+}
+
+// ---------------------------------------------------------------- triggers
+
+void World::runTriggers() {
+  std::vector<TriggerGrid::Shape> shapes;
+  std::vector<GameObject*> owners;
+  for (const auto& up : objects_) {
+    GameObject& o = *up;
+    Collider* c = o.collider();
+    if (!c || !c->enabled || !o.activeInHierarchy()) continue;
+    const Vec3 p = o.position();
+    TriggerGrid::Shape s;
+    s.center = {p.x + c->offset.x, p.y + c->offset.y};
+    s.circle = c->shape == Collider::Shape::Circle;
+    s.half = s.circle ? Vec2{c->radius, c->radius} : Vec2{c->size.x / 2, c->size.y / 2};
+    s.trigger = c->trigger;
+    shapes.push_back(s);
+    owners.push_back(&o);
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = TriggerGrid::overlaps(shapes);
+  std::unordered_set<unsigned long long> now;
+  now.reserve(pairs.size() * 2);
+  std::vector<std::pair<GameObject*, GameObject*>> fresh;
+  for (auto [i, j] : pairs) {
+    GameObject* a = owners[i];
+    GameObject* b = owners[j];
+    const ObjectId lo = std::min(a->id_, b->id_), hi = std::max(a->id_, b->id_);
+    const unsigned long long key = (static_cast<unsigned long long>(lo) << 32) ^ hi;
+    now.insert(key);
+    if (!contacts_.count(key)) fresh.emplace_back(a, b);
+  }
+  contacts_ = std::move(now);
+  std::sort(fresh.begin(), fresh.end(), [this](const auto& x, const auto& y) {
+    const auto kx = std::make_pair(order_[x.first], order_[x.second]);
+    const auto ky = std::make_pair(order_[y.first], order_[y.second]);
+    return kx < ky;
+  });
+  for (auto [a, b] : fresh) {
+    for (auto [self, other] : {std::make_pair(a, b), std::make_pair(b, a)}) {
+      for (std::size_t j = 0; j < self->behaviours_.size(); ++j) {
+        Behaviour& beh = *self->behaviours_[j];
+        if (beh.live() && beh.started_ && other->collider()) beh.onTriggerEnter(*other->collider());
+      }
+    }
+    flushStarts();
+  }
+}
+
+// ---------------------------------------------------------------- update, bodies, animation
+
+void World::flushStarts() {
+  while (startsPending_) {
+    startsPending_ = false;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      GameObject& o = *objects_[i];
+      if (!o.activeInHierarchy()) continue;
+      for (std::size_t j = 0; j < o.behaviours_.size(); ++j) {
+        Behaviour& b = *o.behaviours_[j];
+        if (b.started_ || !b.enabled_ || b.destroyed_) continue;
+        if (!b.created_) {
+          b.created_ = true;
+          b.onCreate();
+        }
+        b.started_ = true;
+        b.onStart();
+      }
+    }
+  }
+}
+
+void World::runUpdate() {
+  const std::size_t n = objects_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    GameObject& o = *objects_[i];
+    if (!o.activeInHierarchy()) continue;
+    for (std::size_t j = 0; j < o.behaviours_.size(); ++j) {
+      Behaviour& b = *o.behaviours_[j];
+      if (b.live() && b.started_) b.onUpdate();
+    }
+  }
+}
+
+void World::runBodiesAndAnimations() {
+  constexpr float kGravity = 9.81f;
+  const float dt = static_cast<float>(dt_);
+  for (const auto& up : objects_) {
+    GameObject& o = *up;
+    if (!o.activeInHierarchy()) continue;
+    if (RigidBody* b = o.body(); b && b->gravityScale != 0) {
+      if (!b->launched) {
+        b->launched = true;
+        b->velocity.y += b->launchSpeed;
+      }
+      b->velocity.y -= kGravity * b->gravityScale * dt;
+      Vec3 p = o.position();
+      p.x += b->velocity.x * dt;
+      p.y += b->velocity.y * dt;
+      if (p.y < b->groundY) {
+        p.y = b->groundY;
+        b->velocity.y = std::fabs(b->velocity.y) * b->bounce;
+        b->velocity.x *= 0.8f;
+        if (b->velocity.y < 0.6f) b->velocity = {};
+      }
+      o.setPosition(p);
+    }
+    if (AnimationPlayer* a = o.animation(); a && a->playing_) {
+      a->time_ += dt_;
+      const AnimationClip* clip = catalogue_.clip(a->current_);
+      if (!clip || (!clip->loop && a->time_ >= clip->duration)) a->playing_ = false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- routines
+
+void World::runRoutines(Phase phase) {
+  const unsigned long long stamp = ++phaseStamp_;
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    {
+      RoutineEntry& e = routines_[i];
+      if (!e.handle || e.cancelled || e.stamp >= stamp) continue;
+      bool due = false;
+      if (phase == Phase::Routines) {
+        due = (e.kind == WaitKind::Seconds && time_ + 1e-9 >= e.deadline) ||
+              (e.kind == WaitKind::NextFrame && e.frame < frame_);
+      } else {
+        due = e.kind == WaitKind::EndOfFrame;
+      }
+      if (!due) continue;
+    }
+    Routine::Handle h = routines_[i].handle;
+    h.resume();
+    RoutineEntry& e = routines_[i];  // the list may have grown
+    if (!e.handle) continue;         // destroyed while it ran (cannot happen, kept for safety)
+    if (h.done() || e.cancelled) {
+      h.destroy();
+      e.handle = {};
+      continue;
+    }
+    e.kind = h.promise().wait;
+    e.deadline = time_ + h.promise().seconds;
+    e.frame = frame_;
+    e.stamp = phaseStamp_;
+  }
+}
+
+// ---------------------------------------------------------------- draw
+
+void World::buildDrawList() {
+  drawList_.items.clear();
+  for (const auto& up : objects_) {
+    GameObject& o = *up;
+    if (!o.activeInHierarchy()) continue;
+    Keyframe k;
+    if (AnimationPlayer* a = o.animation(); a && !a->current_.empty())
+      if (const AnimationClip* clip = catalogue_.clip(a->current_)) k = sampleClip(*clip, a->time_);
+    const Vec3 p = o.position();
+    auto tint = [&](Color c) {
+      return Color{static_cast<std::uint8_t>(c.r * k.tint.r / 255), static_cast<std::uint8_t>(c.g * k.tint.g / 255),
+                   static_cast<std::uint8_t>(c.b * k.tint.b / 255), static_cast<std::uint8_t>(c.a * k.tint.a / 255)};
+    };
+    if (ShapeRenderer* s = o.shape(); s && s->enabled) {
+      DrawItem d;
+      d.kind = DrawItem::Kind::Shape;
+      d.shape = s->kind;
+      d.center = {p.x + k.offset.x, p.y + k.offset.y};
+      d.size = s->size * k.scale;
+      d.rotation = k.rotation;
+      d.corner = s->corner * k.scale;
+      d.color = tint(s->color);
+      d.outline = tint(s->outline);
+      d.outlineWidth = s->outlineWidth;
+      d.order = s->order;
+      drawList_.items.push_back(d);
+    }
+    if (SpriteRenderer* s = o.sprite(); s && s->enabled && !s->sprite.empty()) {
+      DrawItem d;
+      d.kind = DrawItem::Kind::Sprite;
+      d.sprite = &s->sprite;
+      d.center = {p.x + k.offset.x, p.y + k.offset.y};
+      d.size = s->size * k.scale;
+      d.rotation = k.rotation;
+      d.color = tint(s->color);
+      d.order = s->order;
+      drawList_.items.push_back(d);
+    }
+  }
+  std::stable_sort(drawList_.items.begin(), drawList_.items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+}
+
+// ---------------------------------------------------------------- sweep and the frame
+
+void World::sweep() {
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](RoutineEntry& r) {
+                                   if (r.handle && r.cancelled) {
+                                     r.handle.destroy();
+                                     r.handle = {};
+                                   }
+                                   return !r.handle;
+                                 }),
+                  routines_.end());
+  // Destroyed behaviours stay on their objects, flagged, until the scene is replaced:
+  // lookups and callbacks skip them, and a dump can still show what was destroyed.
+  sweepPending_ = false;
+}
+
+void World::step(double dt) {
+  if (!(dt >= 0)) dt = 0;  // also catches NaN
+  dt_ = std::min(dt, kMaxFrameTime);
+  ++frame_;
+  time_ += dt_;
+  services_.ads.tick(dt_);
+
+  phase_ = Phase::SceneLoad;
+  applyLoad();
+  phase_ = Phase::Start;
+  flushStarts();
+  phase_ = Phase::Pointer;
+  runPointer();
+  flushStarts();
+  phase_ = Phase::Triggers;
+  runTriggers();
+  flushStarts();
+  phase_ = Phase::Update;
+  runUpdate();
+  flushStarts();
+  runBodiesAndAnimations();
+  phase_ = Phase::Routines;
+  runRoutines(Phase::Routines);
+  flushStarts();
+  phase_ = Phase::Draw;
+  buildDrawList();
+  phase_ = Phase::EndOfFrame;
+  runRoutines(Phase::EndOfFrame);
+  flushStarts();
+  sweep();
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+// The running game: the current scene's objects, the frame loop (see frame_order.h),
+// routines, the primary pointer, trigger contacts and the services behaviours use.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/events.h"
+#include "engine/frame_order.h"
+#include "engine/game_object.h"
+#include "engine/routine.h"
+#include "engine/services.h"
+#include "engine/settings.h"
+
+namespace engine {
+
+class SceneCatalogue;
+struct ObjectDef;
+struct SceneDef;
+
+// The services a world is built with; all outlive it.
+struct Services {
+  AudioOutput& audio;
+  PreferenceStore& prefs;
+  LinkOpener& links;
+  DebugLog& log;
+  Diagnostics& diag;
+  RandomSource& random;
+  AdService& ads;
+  EventSink& events;
+  const Settings& settings;
+};
+
+class World {
+ public:
+  World(const SceneCatalogue& catalogue, Services services);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- the frame
+  // Runs one frame of dt seconds (clamped to kMaxFrameTime).
+  void step(double dt);
+  [[nodiscard]] double time() const noexcept { return time_; }
+  [[nodiscard]] double deltaTime() const noexcept { return dt_; }
+  [[nodiscard]] long long frame() const noexcept { return frame_; }
+  [[nodiscard]] Phase phase() const noexcept { return phase_; }
+
+  // ---- scenes: a load asked for now is applied at the start of the next frame
+  void loadScene(std::string_view name);
+  void loadScene(int buildIndex);
+  // How many scenes are loaded at once (the game loads one at a time).
+  [[nodiscard]] int loadedSceneCount() const noexcept { return current_ ? 1 : 0; }
+  [[nodiscard]] const SceneDef* currentScene() const noexcept { return current_; }
+  [[nodiscard]] const SceneCatalogue& catalogue() const noexcept { return catalogue_; }
+
+  // ---- objects
+  [[nodiscard]] GameObject* find(ObjectRef ref) const noexcept;
+  [[nodiscard]] AudioSource* findAudio(SoundRef ref) const noexcept;
+  // Objects of the running scene in scene order (templates excluded).
+  [[nodiscard]] std::vector<GameObject*> objects() const;
+  // A copy of `original` and everything beneath it, at its world position, with no parent.
+  GameObject* spawn(const GameObject& original);
+  // The object (with everything beneath it) survives later scene loads.
+  void keepAcrossLoads(GameObject& object);
+  void setActive(GameObject& object, bool on);
+  void setEnabled(Behaviour& behaviour, bool on);
+  // No further callback reaches it, from this moment; its routines end.
+  void destroy(Behaviour& behaviour);
+  void startRoutine(Behaviour& owner, Routine routine);
+  // Routines still alive (waiting), for tests.
+  [[nodiscard]] std::size_t routineCount() const noexcept;
+
+  // ---- services, each reported as an event
+  void playSound(AudioSource& source);
+  void setAudioPaused(bool paused);
+  [[nodiscard]] bool audioPaused() const { return services_.audio.paused(); }
+  void log(std::string_view line);
+  [[nodiscard]] std::string preference(std::string_view key) const;
+  void setPreference(std::string_view key, std::string_view value);
+  // Opens the address when it passes the link checks; false (and a warning) otherwise.
+  bool openUrl(const std::string& url);
+  [[nodiscard]] int randomRange(int lo, int hi);
+  void adsInitialize(const std::string& gameId, bool testMode);
+  [[nodiscard]] bool adsIsReady(const std::string& placement);
+  [[nodiscard]] std::optional<AdContent> adsContent(const std::string& placement);
+  void adsShow(const AdContent& content);
+  [[nodiscard]] const Settings& settings() const noexcept { return services_.settings; }
+  void warn(std::string_view message) const;
+  void emit(std::string type, nlohmann::json fields);
+  void animationStarted(AnimationPlayer& player);
+
+  // ---- the primary pointer, in world coordinates; events take effect in the next frame
+  void pointerDown(int finger, Vec2 at);
+  void pointerMove(int finger, Vec2 at);
+  void pointerUp(int finger, Vec2 at);
+  // A lost release (touch cancelled, window hidden): releases without a click.
+  void pointerCancel();
+  [[nodiscard]] bool pointerHeld() const noexcept { return primary_ >= 0; }
+  [[nodiscard]] Vec2 pointerPosition() const noexcept { return pointer_; }
+  // The pointer as a world point at the camera's depth.
+  [[nodiscard]] Vec3 pointerWorldPoint() const noexcept { return {pointer_.x, pointer_.y, kCameraZ}; }
+  [[nodiscard]] GameObject* pressedObject() const noexcept { return find(pressed_); }
+  // The topmost active object whose collider holds the point.
+  [[nodiscard]] GameObject* hitTest(Vec2 at) const;
+
+  // ---- drawing
+  [[nodiscard]] const DrawList& drawList() const noexcept { return drawList_; }
+
+  static constexpr float kCameraZ = -10.0f;
+
+ private:
+  struct RoutineEntry;
+  struct PointerEvent {
+    enum class Kind { Down, Move, Up, Cancel } kind;
+    int finger;
+    Vec2 at;
+  };
+  struct LoadRequest {
+    bool pending = false;
+    std::string name;
+    int index = -1;
+  };
+
+  void applyLoad();
+  void instantiate(const SceneDef& scene);
+  GameObject* createObject(const ObjectDef& def, bool isTemplate);
+  void applyFields(Behaviour& b, const struct BehaviourDef& def, const std::vector<GameObject*>& objects,
+                   const std::vector<GameObject*>& templates, GameObject& self);
+  GameObject* cloneTree(const GameObject& src, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& map);
+  void remapRefs(GameObject& root, const std::unordered_map<ObjectId, ObjectId>& map);
+  void createBehaviours(GameObject& root);
+  void playOnEnable(GameObject& root);
+  void flushStarts();
+  void runPointer();
+  void releasePointer(bool click);
+  void runTriggers();
+  void runUpdate();
+  void runBodiesAndAnimations();
+  void runRoutines(Phase phase);
+  void buildDrawList();
+  void sweep();
+  void cancelRoutines(const Behaviour& owner);
+  void cancelRoutinesBelow(GameObject& root);
+  void destroyObject(GameObject& object);
+  void dispatch(GameObject& object, void (Behaviour::*callback)());
+  void renumber();
+
+  const SceneCatalogue& catalogue_;
+  Services services_;
+  const SceneDef* current_ = nullptr;
+  LoadRequest request_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;    // scene order
+  std::vector<std::unique_ptr<GameObject>> templates_;  // overlay templates of the scene
+  std::unordered_map<ObjectId, GameObject*> byId_;
+  std::unordered_map<const GameObject*, std::size_t> order_;
+  ObjectId nextId_ = 1;
+
+  std::vector<RoutineEntry> routines_;
+  unsigned long long phaseStamp_ = 0;
+  bool startsPending_ = false;
+  bool sweepPending_ = false;
+
+  std::vector<PointerEvent> pointerQueue_;
+  int primary_ = -1;
+  Vec2 pointer_;
+  ObjectRef pressed_;
+  long long pressFrame_ = -1;
+
+  std::unordered_set<unsigned long long> contacts_;
+
+  double time_ = 0;
+  double dt_ = 0;
+  long long frame_ = 0;
+  Phase phase_ = Phase::SceneLoad;
+  DrawList drawList_;
+};
+
+}  // namespace engine

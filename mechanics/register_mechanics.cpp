@@ -1,0 +1,9 @@
+#include "mechanics/register_mechanics.h"
+
+#include "engine/registry.h"
+
+namespace game {
+
+void registerMechanics(engine::Registry& registry) { (void)registry; }
+
+}  // namespace game

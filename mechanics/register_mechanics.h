@@ -1,0 +1,10 @@
+// Names the behaviour classes of this folder to the registry.
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+void registerMechanics(engine::Registry& registry);
+}  // namespace game

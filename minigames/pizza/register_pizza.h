@@ -1,0 +1,10 @@
+// Names the behaviour classes of this mini-game to the registry.
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+void registerPizza(engine::Registry& registry);
+}  // namespace game

@@ -1,0 +1,365 @@
+#include "platform/headless/simulator.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "engine/game_object.h"
+
+namespace headless {
+
+using engine::GameObject;
+using engine::Vec2;
+
+std::optional<AdsBehaviour> parseAdsOption(std::string_view text) {
+  if (text == "ready") return AdsBehaviour{HeadlessAds::Mode::Ready, 0};
+  if (text == "never") return AdsBehaviour{HeadlessAds::Mode::Never, 0};
+  if (text.rfind("after:", 0) == 0) {
+    const std::string num(text.substr(6));
+    char* end = nullptr;
+    const double s = std::strtod(num.c_str(), &end);
+    if (num.empty() || end != num.c_str() + num.size() || !std::isfinite(s) || s < 0) return std::nullopt;
+    return AdsBehaviour{HeadlessAds::Mode::After, s};
+  }
+  return std::nullopt;
+}
+
+// Adds the frames and seconds of earlier runs, so a restart does not turn time back.
+class Simulator::OffsetSink final : public engine::EventSink {
+ public:
+  OffsetSink(EventRecorder& inner, long long& frames, double& seconds) : inner_(inner), frames_(frames), seconds_(seconds) {}
+  void emit(const engine::Event& e) override {
+    engine::Event copy = e;
+    copy.frame += frames_;
+    copy.time += seconds_;
+    inner_.emit(copy);
+  }
+
+ private:
+  EventRecorder& inner_;
+  long long& frames_;
+  double& seconds_;
+};
+
+Simulator::Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
+                     engine::Settings settings, SimOptions options)
+    : catalogue_(catalogue),
+      registry_(registry),
+      settings_(std::move(settings)),
+      options_(std::move(options)),
+      events_(options_.out),
+      diag_(options_.printWarnings) {
+  sink_ = std::make_unique<OffsetSink>(events_, frameBase_, timeBase_);
+  if (options_.prefsFile)
+    prefs_ = std::make_unique<FilePreferences>(*options_.prefsFile, diag_);
+  else
+    prefs_ = std::make_unique<MemoryPreferences>();
+  build();
+}
+
+Simulator::~Simulator() = default;
+
+void Simulator::build() {
+  registry_.resetProgramState();
+  audio_ = std::make_unique<HeadlessAudio>();
+  random_ = std::make_unique<SeededRandom>(options_.seed);
+  ads_ = std::make_unique<HeadlessAds>(options_.ads.mode, options_.ads.after);
+  world_ = std::make_unique<engine::World>(
+      catalogue_, engine::Services{*audio_, *prefs_, links_, log_, diag_, *random_, *ads_, *sink_, settings_});
+  loadNow(options_.start);
+}
+
+void Simulator::loadNow(const std::string& scene) {
+  const bool numeric = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos && scene.size() < 6;
+  if (numeric)
+    world_->loadScene(std::stoi(scene));
+  else
+    world_->loadScene(scene);
+}
+
+void Simulator::restart() {
+  frameBase_ += world_->frame();
+  timeBase_ += world_->time();
+  world_.reset();
+  build();
+}
+
+void Simulator::frames(long long n) {
+  for (long long i = 0; i < n; ++i) world_->step(dt_);
+}
+
+void Simulator::waitSeconds(double seconds) {
+  const double end = world_->time() + seconds - 1e-9;
+  while (world_->time() < end) world_->step(dt_);
+}
+
+void Simulator::press(Vec2 at) {
+  lastPointer_ = at;
+  world_->pointerDown(0, at);
+}
+void Simulator::move(Vec2 at) {
+  lastPointer_ = at;
+  world_->pointerMove(0, at);
+}
+void Simulator::release() { world_->pointerUp(0, lastPointer_); }
+
+std::vector<GameObject*> Simulator::select(const Selector& s) const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : world_->objects()) {
+    bool match = false;
+    switch (s.by) {
+      case Selector::By::Name: match = o->name() == s.value; break;
+      case Selector::By::Tag: match = o->tag() == s.value; break;
+      case Selector::By::Class:
+        for (const auto& b : o->behaviours()) match = match || (!b->destroyed() && b->className() == s.value);
+        break;
+    }
+    if (match) out.push_back(o);
+  }
+  return out;
+}
+
+GameObject* Simulator::selectOne(const Selector& s) const {
+  auto all = select(s);
+  if (s.nth < 0 || static_cast<std::size_t>(s.nth) >= all.size()) return nullptr;
+  return all[static_cast<std::size_t>(s.nth)];
+}
+
+GameObject* Simulator::byName(const std::string& name, int nth) const {
+  return selectOne(Selector{Selector::By::Name, name, nth, true});
+}
+
+namespace {
+nlohmann::json vec(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+}  // namespace
+
+nlohmann::json Simulator::describe(GameObject& o) {
+  engine::World& w = o.world();
+  nlohmann::ordered_json j;
+  j["name"] = o.name();
+  j["tag"] = o.tag();
+  j["active"] = o.activeSelf();
+  j["parent"] = o.parent() ? nlohmann::json(o.parent()->name()) : nlohmann::json(nullptr);
+  j["position"] = vec(o.position());
+  const engine::SpriteRenderer* s = o.sprite();
+  j["sprite"] = s && !s->sprite.empty() ? nlohmann::json(s->sprite) : nlohmann::json(nullptr);
+  j["sprite_visible"] = s && s->enabled && !s->sprite.empty() && o.activeInHierarchy();
+  nlohmann::json behaviours = nlohmann::json::array();
+  for (const auto& b : o.behaviours()) {
+    nlohmann::ordered_json bj;
+    bj["class"] = std::string(b->className());
+    bj["enabled"] = b->enabled();
+    bj["destroyed"] = b->destroyed();
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    auto refName = [&](engine::ObjectRef r) -> nlohmann::json {
+      GameObject* t = w.find(r);
+      return t ? nlohmann::json(t->name()) : nlohmann::json(nullptr);
+    };
+    for (const auto& f : b->classInfo().fields) {
+      using engine::FieldType;
+      switch (f.type) {
+        case FieldType::Bool: fields[f.name] = f.get<bool>(*b); break;
+        case FieldType::Int: fields[f.name] = f.get<int>(*b); break;
+        case FieldType::Float: fields[f.name] = f.get<float>(*b); break;
+        case FieldType::String: fields[f.name] = f.get<std::string>(*b); break;
+        case FieldType::Vec2: {
+          auto v = f.get<engine::Vec2>(*b);
+          fields[f.name] = {v.x, v.y};
+          break;
+        }
+        case FieldType::Vec3: fields[f.name] = vec(f.get<engine::Vec3>(*b)); break;
+        case FieldType::Object: fields[f.name] = refName(f.get<engine::ObjectRef>(*b)); break;
+        case FieldType::Sound: {
+          engine::AudioSource* a = w.findAudio(f.get<engine::SoundRef>(*b));
+          fields[f.name] = a ? nlohmann::json(a->clip) : nlohmann::json(nullptr);
+          break;
+        }
+        case FieldType::Sprite: fields[f.name] = f.get<engine::Sprite>(*b).name; break;
+        case FieldType::Objects: {
+          nlohmann::json list = nlohmann::json::array();
+          for (auto r : f.get<engine::ObjectList>(*b)) list.push_back(refName(r));
+          fields[f.name] = list;
+          break;
+        }
+        case FieldType::Sprites: {
+          nlohmann::json list = nlohmann::json::array();
+          for (const auto& sp : f.get<engine::SpriteList>(*b)) list.push_back(sp.name);
+          fields[f.name] = list;
+          break;
+        }
+        case FieldType::Ints: fields[f.name] = f.get<engine::IntList>(*b); break;
+      }
+    }
+    bj["fields"] = fields;
+    behaviours.push_back(nlohmann::json(bj));
+  }
+  j["behaviours"] = behaviours;
+  return j;
+}
+
+nlohmann::json Simulator::dump(const std::optional<Selector>& s) const {
+  nlohmann::json objects = nlohmann::json::array();
+  std::vector<GameObject*> list;
+  if (!s) {
+    list = world_->objects();
+  } else if (s->indexed) {
+    if (GameObject* o = selectOne(*s)) list.push_back(o);
+  } else {
+    list = select(*s);
+  }
+  for (GameObject* o : list) objects.push_back(describe(*o));
+  return objects;
+}
+
+void Simulator::emitError(const std::string& text) {
+  sink_->emit(engine::Event{"error", {{"text", text}}, world_->frame(), world_->time()});
+}
+
+bool Simulator::dragTo(GameObject& picture, Vec2 to, long long steps, bool releaseAtEnd) {
+  const engine::ObjectRef ref = picture.ref();
+  const engine::Vec3 p = picture.position();
+  const Vec2 from{p.x, p.y};
+  world_->pointerDown(0, from);
+  world_->step(dt_);
+  for (long long i = 1; i <= steps; ++i) {
+    const float k = static_cast<float>(i) / static_cast<float>(steps);
+    world_->pointerMove(0, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
+    world_->step(dt_);
+  }
+  if (releaseAtEnd) {
+    world_->pointerUp(0, to);
+    world_->step(dt_);
+  }
+  return world_->find(ref) != nullptr;
+}
+
+namespace {
+bool canBeMoved(GameObject& o) {
+  if (!o.activeInHierarchy() || !o.collider() || !o.collider()->enabled) return false;
+  for (const auto& b : o.behaviours())
+    if (!b->destroyed() && b->enabled() && b->movesWithPointer()) return true;
+  return false;
+}
+}  // namespace
+
+int Simulator::solve() {
+  int catches = 0;
+  const engine::SceneDef* scene = world_->currentScene();
+  for (int round = 0; round < 64; ++round) {
+    bool progress = false;
+    std::vector<engine::ObjectRef> pictures;
+    for (GameObject* o : world_->objects())
+      if (canBeMoved(*o)) pictures.push_back(o->ref());
+    if (pictures.empty()) break;
+    for (engine::ObjectRef pref : pictures) {
+      std::vector<engine::ObjectRef> targets;
+      for (GameObject* o : world_->objects())
+        if (o->ref() != pref && o->activeInHierarchy() && o->collider() && o->collider()->enabled &&
+            o->collider()->trigger && !canBeMoved(*o))
+          targets.push_back(o->ref());
+      for (engine::ObjectRef tref : targets) {
+        GameObject* pic = world_->find(pref);
+        GameObject* target = world_->find(tref);
+        if (world_->currentScene() != scene) return catches;
+        if (!pic || !canBeMoved(*pic)) break;
+        if (!target || !target->activeInHierarchy()) continue;
+        const engine::Vec3 home = pic->position();
+        const engine::Vec3 tp = target->position();
+        const engine::Vec2 to{tp.x + target->collider()->offset.x, tp.y + target->collider()->offset.y};
+        dragTo(*pic, to, 10, true);
+        // Wait for the picture to come home after a miss (or to settle after a catch).
+        for (int f = 0; f < 600; ++f) {
+          pic = world_->find(pref);
+          if (!pic || !canBeMoved(*pic)) break;
+          const engine::Vec3 now = pic->position();
+          if (std::hypot(now.x - home.x, now.y - home.y) < 1e-3f) break;
+          world_->step(dt_);
+        }
+        pic = world_->find(pref);
+        if (!pic || !canBeMoved(*pic)) {
+          ++catches;
+          progress = true;
+          break;
+        }
+      }
+    }
+    if (!progress) break;
+  }
+  return catches;
+}
+
+std::optional<std::string> Simulator::run(const Command& c) {
+  using K = Command::Kind;
+  auto target = [&](const Target& t) -> std::optional<Vec2> {
+    if (!t.selector) return t.point;
+    GameObject* o = selectOne(*t.selector);
+    if (!o) return std::nullopt;
+    const engine::Vec3 p = o->position();
+    return Vec2{p.x, p.y};
+  };
+  switch (c.kind) {
+    case K::None: break;
+    case K::Dt: dt_ = c.number; break;
+    case K::Frames: frames(c.count); break;
+    case K::Wait: waitSeconds(c.number); break;
+    case K::Press: press(c.point); break;
+    case K::Move: move(c.point); break;
+    case K::Release: release(); break;
+    case K::Tap: {
+      GameObject* o = selectOne(c.selector);
+      if (!o || !o->activeInHierarchy()) return "tap: no active object matches " + c.selector.value;
+      const engine::Vec3 p = o->position();
+      world_->pointerDown(0, {p.x, p.y});
+      world_->step(dt_);
+      world_->pointerUp(0, {p.x, p.y});
+      world_->step(dt_);
+      break;
+    }
+    case K::Drag:
+    case K::Hold: {
+      GameObject* o = selectOne(c.selector);
+      if (!o || !o->activeInHierarchy()) return "drag: no active object matches " + c.selector.value;
+      auto to = target(c.target);
+      if (!to) return "drag: no object matches the target";
+      dragTo(*o, *to, c.count, c.kind == K::Drag);
+      break;
+    }
+    case K::Load: {
+      const bool numeric = c.text.find_first_not_of("0123456789") == std::string::npos;
+      if (numeric ? catalogue_.byIndex(c.text.size() < 6 ? std::stoi(c.text) : -1) == nullptr
+                  : catalogue_.byName(c.text) == nullptr)
+        return "load: no scene " + c.text;
+      loadNow(c.text);
+      break;
+    }
+    case K::Pref: prefs_->set(c.text, c.value); break;
+    case K::Dump: {
+      auto objects = dump(c.hasSelector ? std::optional<Selector>(c.selector) : std::nullopt);
+      sink_->emit(engine::Event{"dump", {{"objects", objects}}, world_->frame(), world_->time()});
+      break;
+    }
+    case K::Restart: restart(); break;
+    case K::Solve: solve(); break;
+  }
+  return std::nullopt;
+}
+
+int Simulator::runScript(std::istream& in) {
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    auto parsed = parseCommand(line);
+    if (auto* e = std::get_if<ScriptError>(&parsed)) {
+      emitError("line " + std::to_string(number) + ": " + e->text);
+      return 2;
+    }
+    if (auto err = run(std::get<Command>(parsed))) {
+      emitError("line " + std::to_string(number) + ": " + *err);
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,112 @@
+// The headless game: a world on a virtual clock with headless services, driven by
+// game-sim's script commands. Used by game-sim and by the tests.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/registry.h"
+#include "engine/scene_catalogue.h"
+#include "engine/settings.h"
+#include "engine/world.h"
+#include "platform/headless/file_preferences.h"
+#include "platform/headless/headless_services.h"
+#include "platform/headless/script.h"
+
+namespace headless {
+
+struct AdsBehaviour {
+  HeadlessAds::Mode mode = HeadlessAds::Mode::Ready;
+  double after = 0;
+};
+// Parses --ads: "ready", "never" or "after:SECONDS".
+[[nodiscard]] std::optional<AdsBehaviour> parseAdsOption(std::string_view text);
+
+struct SimOptions {
+  std::optional<std::string> prefsFile;  // in memory when absent
+  std::uint64_t seed = 1;
+  std::string start = "MainMenu";  // a scene name or build index
+  AdsBehaviour ads;
+  std::ostream* out = nullptr;     // event lines go here when set
+  bool printWarnings = true;
+};
+
+class Simulator {
+ public:
+  Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, engine::Settings settings,
+            SimOptions options);
+  ~Simulator();
+
+  // ---- the clock
+  void setDt(double dt) { dt_ = dt; }
+  [[nodiscard]] double dt() const noexcept { return dt_; }
+  void frames(long long n);
+  // Runs frames until `seconds` of game time have passed.
+  void waitSeconds(double seconds);
+
+  // ---- the pointer (world coordinates), taking effect in the next frame
+  void press(engine::Vec2 at);
+  void move(engine::Vec2 at);
+  void release();
+
+  // ---- objects
+  [[nodiscard]] std::vector<engine::GameObject*> select(const Selector& s) const;
+  [[nodiscard]] engine::GameObject* selectOne(const Selector& s) const;
+  [[nodiscard]] engine::GameObject* byName(const std::string& name, int nth = 0) const;
+  [[nodiscard]] nlohmann::json dump(const std::optional<Selector>& s = std::nullopt) const;
+  [[nodiscard]] static nlohmann::json describe(engine::GameObject& o);
+
+  // ---- commands
+  // Runs one parsed command; an error text when it cannot.
+  std::optional<std::string> run(const Command& c);
+  // Runs a script; 0 when every line ran, 2 after the first bad line (an error event).
+  int runScript(std::istream& in);
+  // Plays the current level as a child who knows no rules would: every picture that can
+  // still be moved is dragged onto every trigger object in turn. Returns the catches made.
+  int solve();
+  // Starts the program again: same preference store, in-memory state reset.
+  void restart();
+  void loadNow(const std::string& scene);
+
+  [[nodiscard]] engine::World& world() noexcept { return *world_; }
+  [[nodiscard]] EventRecorder& events() noexcept { return events_; }
+  [[nodiscard]] HeadlessAudio& audio() noexcept { return *audio_; }
+  [[nodiscard]] HeadlessAds& ads() noexcept { return *ads_; }
+  [[nodiscard]] RecordingLinks& links() noexcept { return links_; }
+  [[nodiscard]] StderrDiagnostics& diagnostics() noexcept { return diag_; }
+  [[nodiscard]] engine::PreferenceStore& prefs() noexcept { return *prefs_; }
+  [[nodiscard]] const engine::SceneCatalogue& catalogue() const noexcept { return catalogue_; }
+
+ private:
+  void build();
+  void emitError(const std::string& text);
+  bool dragTo(engine::GameObject& picture, engine::Vec2 to, long long steps, bool releaseAtEnd);
+
+  const engine::SceneCatalogue& catalogue_;
+  const engine::Registry& registry_;
+  engine::Settings settings_;
+  SimOptions options_;
+  double dt_ = 1.0 / 60.0;
+  double timeBase_ = 0;  // game time of earlier runs, so `t` counts from the first start
+
+  EventRecorder events_;
+  class OffsetSink;
+  std::unique_ptr<OffsetSink> sink_;
+  StderrDiagnostics diag_;
+  std::unique_ptr<engine::PreferenceStore> prefs_;
+  std::unique_ptr<HeadlessAudio> audio_;
+  RecordingLinks links_;
+  NullLog log_;
+  std::unique_ptr<SeededRandom> random_;
+  std::unique_ptr<HeadlessAds> ads_;
+  std::unique_ptr<engine::World> world_;
+  long long frameBase_ = 0;
+  engine::Vec2 lastPointer_;
+};
+
+}  // namespace headless

@@ -1,0 +1,89 @@
+// The primary pointer: press, drag every held frame, release, click, other fingers.
+#include "test_support.h"
+
+using namespace enginetest;
+
+namespace {
+const char* kButtons = R"({"objects": [
+  {"name": "a", "position": [0, 0], "collider": {"size": [2, 2]}, "behaviours": [{"class": "Recorder"}]},
+  {"name": "b", "position": [4, 0], "collider": {"shape": "circle", "radius": 1}, "behaviours": [{"class": "Recorder"}]},
+  {"name": "top", "position": [0, 3], "collider": {"size": [2, 2]}, "sprite": {"sprite": "x", "order": 5},
+   "behaviours": [{"class": "Recorder"}]},
+  {"name": "under", "position": [0, 3], "collider": {"size": [2, 2]}, "sprite": {"sprite": "x", "order": 1},
+   "behaviours": [{"class": "Recorder"}]}]})";
+
+std::vector<std::string> pointerCalls() {
+  std::vector<std::string> out;
+  for (const auto& c : calls)
+    if (c.find(":update") == std::string::npos && c.find(":start") == std::string::npos &&
+        c.find(":create") == std::string::npos)
+      out.push_back(c);
+  return out;
+}
+}  // namespace
+
+TEST(Pointer, ClickOnlyWhenReleasedOverThePressedObject) {
+  struct Case {
+    const char* name;
+    engine::Vec2 releaseAt;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {Case{"same object", {0.5f, 0.5f}, {"a:down", "a:drag", "a:up", "a:click"}},
+                        Case{"another object", {4, 0}, {"a:down", "a:drag", "a:up"}},
+                        Case{"nowhere", {-7, -4}, {"a:down", "a:drag", "a:up"}}}) {
+    TestGame g;
+    g.addScene("s", kButtons);
+    g.start("s");
+    calls.clear();
+    g.world().pointerDown(0, {0, 0});
+    g.frames(1);
+    g.world().pointerMove(0, c.releaseAt);
+    g.frames(1);
+    g.world().pointerUp(0, c.releaseAt);
+    g.frames(1);
+    EXPECT_EQ(pointerCalls(), c.expected) << c.name;
+  }
+}
+
+TEST(Pointer, DragArrivesEveryHeldFrameMovedOrNot) {
+  TestGame g;
+  g.addScene("s", kButtons);
+  g.start("s");
+  calls.clear();
+  g.world().pointerDown(0, {0, 0});
+  g.frames(4);
+  EXPECT_EQ(pointerCalls(), (std::vector<std::string>{"a:down", "a:drag", "a:drag", "a:drag"}));
+}
+
+TEST(Pointer, SecondFingerIsIgnoredUntilTheFirstLifts) {
+  TestGame g;
+  g.addScene("s", kButtons);
+  g.start("s");
+  calls.clear();
+  g.world().pointerDown(0, {0, 0});
+  g.world().pointerDown(1, {4, 0});
+  g.frames(1);
+  g.world().pointerMove(1, {9, 9});
+  g.world().pointerUp(1, {4, 0});
+  g.frames(1);
+  EXPECT_EQ(g.world().pointerPosition(), (engine::Vec2{0, 0})) << "the second finger does not move the pointer";
+  g.world().pointerUp(0, {0, 0});
+  g.frames(1);
+  g.world().pointerDown(1, {4, 0});
+  g.world().pointerUp(1, {4, 0});
+  g.frames(1);
+  EXPECT_EQ(pointerCalls(), (std::vector<std::string>{"a:down", "a:drag", "a:up", "a:click", "b:down", "b:up", "b:click"}));
+}
+
+TEST(Pointer, CancelReleasesWithoutClickAndTopmostObjectIsPressed) {
+  TestGame g;
+  g.addScene("s", kButtons);
+  g.start("s");
+  calls.clear();
+  g.world().pointerDown(0, {0, 3});
+  g.frames(1);
+  g.world().pointerCancel();
+  g.frames(1);
+  EXPECT_EQ(pointerCalls(), (std::vector<std::string>{"top:down", "top:up"}));
+  EXPECT_FALSE(g.world().pointerHeld());
+}

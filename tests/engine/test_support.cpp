@@ -1,0 +1,63 @@
+#include "test_support.h"
+
+#include <nlohmann/json.hpp>
+
+namespace enginetest {
+
+std::vector<std::string> calls;
+
+TestGame::TestGame() {
+  calls.clear();
+  registry.add<Recorder>("Recorder");
+  registry.add<Ticker>("Ticker");
+  registry.add<Marker>("Marker");
+}
+
+void TestGame::addScene(const std::string& name, const std::string& text) {
+  scenes_.emplace_back(name, text);
+  files_["scenes/" + name + ".json"] = text;
+}
+
+engine::ContentSource TestGame::source() {
+  nlohmann::json list;
+  list["scenes"] = nlohmann::json::array();
+  for (std::size_t i = 0; i < scenes_.size(); ++i)
+    list["scenes"].push_back({{"index", i}, {"name", scenes_[i].first}, {"file", scenes_[i].first + ".json"}});
+  if (!files_.count("scenes/scenes.json")) files_["scenes/scenes.json"] = list.dump();
+  engine::ContentSource s;
+  s.displayPrefix = "content/";
+  s.read = [this](const std::string& rel) -> std::optional<std::string> {
+    auto it = files_.find(rel);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  };
+  return s;
+}
+
+std::string TestGame::loadError() {
+  auto loaded = engine::SceneCatalogue::load(source(), registry);
+  if (auto* e = std::get_if<engine::ContentError>(&loaded)) return e->message;
+  return "";
+}
+
+void TestGame::start(const std::string& first, double dt) {
+  auto loaded = engine::SceneCatalogue::load(source(), registry);
+  if (auto* e = std::get_if<engine::ContentError>(&loaded)) FAIL() << e->message;
+  catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
+  world_ = std::make_unique<engine::World>(
+      *catalogue_, engine::Services{audio, prefs, links, log, diag, random, ads, events, settings});
+  world_->loadScene(first);
+  world_->step(dt);
+}
+
+void TestGame::frames(int n, double dt) {
+  for (int i = 0; i < n; ++i) world_->step(dt);
+}
+
+engine::GameObject* TestGame::obj(const std::string& name, int nth) {
+  for (auto* o : world_->objects())
+    if (o->name() == name && nth-- == 0) return o;
+  return nullptr;
+}
+
+}  // namespace enginetest

@@ -1,0 +1,36 @@
+// Builds the sprite atlas: draws every recipe entry, packs them into one
+// sheet and describes where each one ended up.
+#pragma once
+
+#include "image.hpp"
+#include "recipe.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace atlas {
+
+struct AtlasOptions {
+    std::string emoji_font = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    std::string text_font_dir = "/usr/share/fonts/truetype/dejavu";
+    int padding = 2;       // free pixels around each sprite, filled with its edge
+    int max_side = 2048;   // the largest sheet the game's renderer is sure to accept
+};
+
+struct AtlasResult {
+    Rgba8Image image;
+    // { "width": W, "height": H, "sprites": { name: { x, y, w, h, aspect } } }
+    nlohmann::json index;
+};
+
+// Throws tools::RecipeError naming the recipe file and the sprite at fault.
+AtlasResult build_atlas(const Recipe& recipe, const AtlasOptions& options);
+
+// The command line program: returns the process exit code, writing errors to
+// `err`. Arguments exclude the program name.
+int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace atlas

@@ -1,0 +1,418 @@
+#include "fonts.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace atlas {
+
+namespace {
+
+FT_Library lib(const FreeType& freetype) { return static_cast<FT_Library>(freetype.handle()); }
+
+std::string hex_codepoint(std::uint32_t cp) {
+    std::ostringstream out;
+    out << "U+" << std::uppercase << std::hex;
+    out.width(4);
+    out.fill('0');
+    out << cp;
+    return out.str();
+}
+
+std::string base_name(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Row `y` (0 = top) of a FreeType bitmap, whichever way it is stored.
+const unsigned char* bitmap_row(const FT_Bitmap& bitmap, unsigned y) {
+    if (bitmap.pitch >= 0) return bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+    return bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.rows - 1 - y) * -bitmap.pitch;
+}
+
+// Pixel width of a 26.6 fixed-point length, rounded up.
+int ceil_px(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+
+}  // namespace
+
+FreeType::FreeType() {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw RenderError("cannot start FreeType");
+    library_ = library;
+}
+
+FreeType::~FreeType() { FT_Done_FreeType(static_cast<FT_Library>(library_)); }
+
+EmojiFont::EmojiFont(const FreeType& freetype, const std::string& path) : file_name_(base_name(path)) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib(freetype), path.c_str(), 0, &face) != 0) {
+        throw RenderError("cannot open emoji font " + path);
+    }
+    face_ = face;
+    if (face->num_fixed_sizes > 0) {
+        // Colour bitmap fonts come in fixed strikes; the largest keeps the
+        // most detail for scaling down.
+        int best = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i) {
+            if (face->available_sizes[i].y_ppem > face->available_sizes[best].y_ppem) best = i;
+        }
+        if (FT_Select_Size(face, best) != 0) throw RenderError("cannot select a size in " + path);
+    } else if (FT_Set_Pixel_Sizes(face, 0, 128) != 0) {
+        throw RenderError("cannot set a size in " + path);
+    }
+}
+
+EmojiFont::~EmojiFont() { FT_Done_Face(static_cast<FT_Face>(face_)); }
+
+PremulImage EmojiFont::render(std::uint32_t codepoint) const {
+    const auto face = static_cast<FT_Face>(face_);
+    const FT_UInt glyph = FT_Get_Char_Index(face, codepoint);
+    if (glyph == 0) throw RenderError("no glyph for " + hex_codepoint(codepoint) + " in " + file_name_);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR | FT_LOAD_RENDER) != 0) {
+        throw RenderError("cannot load the glyph for " + hex_codepoint(codepoint) + " from " + file_name_);
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    PremulImage image(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+        const unsigned char* row = bitmap_row(bitmap, y);
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            float* out = image.at(static_cast<int>(x), static_cast<int>(y));
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+                // FreeType hands colour bitmaps over premultiplied, in BGRA order.
+                const unsigned char* p = row + x * 4;
+                out[0] = p[2] / 255.0f;
+                out[1] = p[1] / 255.0f;
+                out[2] = p[0] / 255.0f;
+                out[3] = p[3] / 255.0f;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                // A monochrome font still works: black ink.
+                out[3] = row[x] / 255.0f;
+            } else {
+                throw RenderError("unsupported bitmap format for " + hex_codepoint(codepoint) + " in " + file_name_);
+            }
+        }
+    }
+    if (image.width == 0 || image.height == 0) {
+        throw RenderError("the glyph for " + hex_codepoint(codepoint) + " in " + file_name_ + " is empty");
+    }
+    return image;
+}
+
+PremulImage make_emoji_sprite(const EmojiFont& font, const EmojiSprite& emoji, int px) {
+    PremulImage picture = font.render(emoji.codepoint);
+    if (emoji.trim) {
+        const Rect bounds = opaque_bounds(picture);
+        if (bounds.w == 0) {
+            throw RenderError("the glyph for " + hex_codepoint(emoji.codepoint) + " is fully transparent");
+        }
+        picture = crop(picture, bounds);
+    }
+    const int longer = std::max(picture.width, picture.height);
+    const double scale = static_cast<double>(px) / longer;
+    const int w = std::max(1, static_cast<int>(std::lround(picture.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(picture.height * scale)));
+    picture = resize(picture, w, h);
+    if (emoji.tint) {
+        apply_tint(picture, emoji.tint->r / 255.0f, emoji.tint->g / 255.0f, emoji.tint->b / 255.0f);
+    }
+    return picture;
+}
+
+std::u32string decode_utf8(const std::string& text) {
+    std::u32string out;
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    while (i < text.size()) {
+        const unsigned char lead = byte(i);
+        std::uint32_t cp = 0;
+        std::size_t extra = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            cp = lead & 0x1Fu;
+            extra = 1;
+        } else if ((lead & 0xF0) == 0xE0) {
+            cp = lead & 0x0Fu;
+            extra = 2;
+        } else if ((lead & 0xF8) == 0xF0) {
+            cp = lead & 0x07u;
+            extra = 3;
+        } else {
+            throw RenderError("malformed UTF-8 at byte " + std::to_string(i));
+        }
+        if (i + extra >= text.size()) {
+            throw RenderError("malformed UTF-8 at byte " + std::to_string(i));
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) throw RenderError("malformed UTF-8 at byte " + std::to_string(i));
+            cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+        }
+        static constexpr std::uint32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            throw RenderError("malformed UTF-8 at byte " + std::to_string(i));
+        }
+        out.push_back(static_cast<char32_t>(cp));
+        i += extra + 1;
+    }
+    return out;
+}
+
+TextRenderer::TextRenderer(const FreeType& freetype, std::string font_dir)
+    : freetype_(freetype), font_dir_(std::move(font_dir)) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [name, face] : faces_) FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+std::string TextRenderer::font_path(const std::string& font_name) const {
+    std::string path = font_dir_;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + font_name + ".ttf";
+}
+
+void* TextRenderer::face_for(const std::string& font_name) {
+    if (auto it = faces_.find(font_name); it != faces_.end()) return it->second;
+    FT_Face face = nullptr;
+    const std::string path = font_path(font_name);
+    if (FT_New_Face(lib(freetype_), path.c_str(), 0, &face) != 0) {
+        throw RenderError("cannot open font " + path);
+    }
+    faces_[font_name] = face;
+    return face;
+}
+
+namespace {
+
+struct PlacedGlyph {
+    int x = 0;  // top-left of the coverage bitmap, relative to the line's pen origin
+    int y = 0;  // relative to the baseline, growing downwards
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> coverage;
+};
+
+struct Line {
+    std::u32string text;
+    int width = 0;  // advance width in pixels
+};
+
+class Shaper {
+public:
+    Shaper(FT_Face face, std::string font_file) : face_(face), font_file_(std::move(font_file)) {}
+
+    FT_UInt glyph(char32_t cp) const {
+        const FT_UInt index = FT_Get_Char_Index(face_, static_cast<FT_ULong>(cp));
+        if (index == 0) {
+            throw RenderError("no glyph for " + hex_codepoint(static_cast<std::uint32_t>(cp)) + " in " + font_file_);
+        }
+        return index;
+    }
+
+    FT_Pos kerning(FT_UInt left, FT_UInt right) const {
+        if (left == 0 || !FT_HAS_KERNING(face_)) return 0;
+        FT_Vector delta{};
+        FT_Get_Kerning(face_, left, right, FT_KERNING_DEFAULT, &delta);
+        return delta.x;
+    }
+
+    FT_Pos advance(FT_UInt index) const {
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) throw RenderError("cannot load a glyph from " + font_file_);
+        return face_->glyph->advance.x;
+    }
+
+    // Advance width of a run of text, in pixels.
+    int width(const std::u32string& text) const {
+        FT_Pos pen = 0;
+        FT_UInt previous = 0;
+        for (char32_t cp : text) {
+            const FT_UInt index = glyph(cp);
+            pen += kerning(previous, index) + advance(index);
+            previous = index;
+        }
+        return ceil_px(pen);
+    }
+
+    std::vector<PlacedGlyph> draw(const std::u32string& text) const {
+        std::vector<PlacedGlyph> placed;
+        FT_Pos pen = 0;
+        FT_UInt previous = 0;
+        for (char32_t cp : text) {
+            const FT_UInt index = glyph(cp);
+            pen += kerning(previous, index);
+            if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0 ||
+                FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                throw RenderError("cannot draw " + hex_codepoint(static_cast<std::uint32_t>(cp)) + " with " + font_file_);
+            }
+            const FT_GlyphSlot slot = face_->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            if (bitmap.width > 0 && bitmap.rows > 0) {
+                PlacedGlyph g;
+                g.x = static_cast<int>(pen >> 6) + slot->bitmap_left;
+                g.y = -slot->bitmap_top;
+                g.w = static_cast<int>(bitmap.width);
+                g.h = static_cast<int>(bitmap.rows);
+                g.coverage.resize(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
+                for (unsigned y = 0; y < bitmap.rows; ++y) {
+                    std::copy_n(bitmap_row(bitmap, y), bitmap.width, &g.coverage[y * bitmap.width]);
+                }
+                placed.push_back(std::move(g));
+            }
+            pen += slot->advance.x;
+            previous = index;
+        }
+        return placed;
+    }
+
+private:
+    FT_Face face_;
+    std::string font_file_;
+};
+
+std::string utf32_to_utf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) {
+        const auto cp = static_cast<std::uint32_t>(c);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Splits text into lines at "\n" and, with a width limit, between words.
+std::vector<Line> break_lines(const std::u32string& text, std::optional<int> max_width, const Shaper& shaper) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(U'\n', start);
+        const std::u32string paragraph = text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        if (!max_width) {
+            lines.push_back({paragraph, shaper.width(paragraph)});
+        } else {
+            std::vector<std::u32string> words;
+            std::size_t pos = 0;
+            while (pos <= paragraph.size()) {
+                const std::size_t space = paragraph.find(U' ', pos);
+                const std::size_t stop = space == std::u32string::npos ? paragraph.size() : space;
+                if (stop > pos) words.push_back(paragraph.substr(pos, stop - pos));
+                pos = stop + 1;
+            }
+            Line current;
+            for (const std::u32string& word : words) {
+                const int word_width = shaper.width(word);
+                if (word_width > *max_width) {
+                    throw RenderError("the word '" + utf32_to_utf8(word) + "' is " +
+                                      std::to_string(word_width) + " px wide, more than max_width_px " +
+                                      std::to_string(*max_width));
+                }
+                if (current.text.empty()) {
+                    current = {word, word_width};
+                    continue;
+                }
+                const std::u32string joined = current.text + U' ' + word;
+                const int joined_width = shaper.width(joined);
+                if (joined_width <= *max_width) {
+                    current = {joined, joined_width};
+                } else {
+                    lines.push_back(current);
+                    current = {word, word_width};
+                }
+            }
+            lines.push_back(current);
+        }
+        if (end == std::u32string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+PremulImage TextRenderer::render(const TextSprite& text, int px) {
+    const auto face = static_cast<FT_Face>(face_for(text.font));
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) {
+        throw RenderError("cannot set size " + std::to_string(px) + " for " + font_path(text.font));
+    }
+    const Shaper shaper(face, text.font + ".ttf");
+    const std::vector<Line> lines = break_lines(decode_utf8(text.text), text.max_width_px, shaper);
+
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    const int ascender = ceil_px(metrics.ascender);
+    const int descender = ceil_px(-metrics.descender);
+    const int line_height = static_cast<int>(std::lround(static_cast<double>(metrics.height) / 64.0 * text.line_spacing));
+
+    int widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
+
+    // Lay out every glyph relative to the top-left of the text block, then
+    // grow the box to include any ink that pokes outside it.
+    struct Positioned {
+        int x, y;
+        const PlacedGlyph* glyph;
+    };
+    std::vector<std::vector<PlacedGlyph>> drawn;
+    drawn.reserve(lines.size());
+    std::vector<Positioned> all;
+    int min_x = 0, min_y = 0;
+    int max_x = std::max(widest, 1);
+    int max_y = ascender + descender + line_height * static_cast<int>(lines.size() - 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int offset = text.align == Align::center ? (widest - lines[i].width) / 2 : 0;
+        const int baseline = ascender + line_height * static_cast<int>(i);
+        drawn.push_back(shaper.draw(lines[i].text));
+        for (const PlacedGlyph& g : drawn.back()) {
+            const int gx = offset + g.x;
+            const int gy = baseline + g.y;
+            all.push_back({gx, gy, &g});
+            min_x = std::min(min_x, gx);
+            min_y = std::min(min_y, gy);
+            max_x = std::max(max_x, gx + g.w);
+            max_y = std::max(max_y, gy + g.h);
+        }
+    }
+
+    const int width = max_x - min_x;
+    const int height = max_y - min_y;
+    std::vector<float> alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
+    for (const Positioned& p : all) {
+        for (int y = 0; y < p.glyph->h; ++y) {
+            for (int x = 0; x < p.glyph->w; ++x) {
+                const float a = p.glyph->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.glyph->w) + static_cast<std::size_t>(x)] / 255.0f;
+                float& dst = alpha[static_cast<std::size_t>(p.y + y - min_y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.x + x - min_x)];
+                dst = a + dst * (1.0f - a);  // neighbouring glyphs may overlap
+            }
+        }
+    }
+
+    PremulImage image(width, height);
+    const float r = text.colour.r / 255.0f, g = text.colour.g / 255.0f, b = text.colour.b / 255.0f;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float a = alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            float* out = image.at(x, y);
+            out[0] = r * a;
+            out[1] = g * a;
+            out[2] = b * a;
+            out[3] = a;
+        }
+    }
+    return image;
+}
+
+}  // namespace atlas
