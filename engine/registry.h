@@ -70,8 +70,10 @@ template <class T>
 class Fields {
  public:
   explicit Fields(ClassInfo& info) : info_(info) {}
-  template <class M>
-  Fields& field(std::string name, M T::*member) {
+  // `member` may belong to T or to one of its bases.
+  template <class M, class C>
+  Fields& field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the class or a base of it");
     static_assert(std::is_same_v<decltype(FieldTypeOf<M>::value), const FieldType>);
     info_.fields.push_back(FieldInfo{std::move(name), FieldTypeOf<M>::value,
                                      [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); }});

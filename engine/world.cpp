@@ -391,6 +391,24 @@ std::size_t World::routineCount() const noexcept {
   return n;
 }
 
+std::optional<double> World::nextRoutineDeadline() const noexcept {
+  std::optional<double> best;
+  for (const auto& r : routines_)
+    if (r.handle && !r.cancelled && r.kind == WaitKind::Seconds && (!best || r.deadline < *best)) best = r.deadline;
+  return best;
+}
+
+bool World::animating() const noexcept {
+  for (const auto& up : objects_) {
+    GameObject& o = *up;
+    if (!o.activeInHierarchy()) continue;
+    if (const AnimationPlayer* a = o.animation(); a && a->playing_) return true;
+    if (const RigidBody* b = o.body(); b && b->gravityScale != 0 && (b->velocity.x != 0 || b->velocity.y != 0 || !b->launched))
+      return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- services
 
 void World::emit(std::string type, nlohmann::json fields) {

@@ -75,6 +75,13 @@ class World {
   void startRoutine(Behaviour& owner, Routine routine);
   // Routines still alive (waiting), for tests.
   [[nodiscard]] std::size_t routineCount() const noexcept;
+  // The earliest game time at which a routine waiting for seconds resumes, if any; lets
+  // a platform sleep while nothing moves and still wake in time.
+  [[nodiscard]] std::optional<double> nextRoutineDeadline() const noexcept;
+  // True while an animation plays or a rigid body falls: the picture is changing.
+  [[nodiscard]] bool animating() const noexcept;
+  // True when a scene load is waiting for the next frame.
+  [[nodiscard]] bool loadPending() const noexcept { return request_.pending; }
 
   // ---- services, each reported as an event
   void playSound(AudioSource& source);

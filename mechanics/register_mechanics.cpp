@@ -1,9 +1,21 @@
 #include "mechanics/register_mechanics.h"
 
 #include "engine/registry.h"
+#include "mechanics/drag.h"
+#include "mechanics/drag_animation.h"
+#include "mechanics/fruit_companions.h"
 
 namespace game {
 
-void registerMechanics(engine::Registry& registry) { (void)registry; }
+void registerMechanics(engine::Registry& registry) {
+  registry.add<Drag>("Drag");
+  registry.add<Drag1>("Drag1");
+  registry.add<DragChristmas>("DragChristmas");
+  registry.add<FruitOne>("FruitOne");
+  registry.add<FruitTwo>("FruitTwo");
+  registry.add<FruitThree>("FruitThree");
+  registry.add<ToyAnim>("ToyAnim");
+  registry.add<NewBehaviourScript>("NewBehaviourScript");
+}
 
 }  // namespace game

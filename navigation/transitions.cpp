@@ -1,0 +1,23 @@
+#include "navigation/transitions.h"
+
+#include "engine/game_object.h"
+#include "engine/world.h"
+
+namespace game {
+
+engine::Routine delayedSceneChange(engine::World& world, double seconds, SceneTarget target) {
+  co_await engine::waitSeconds(seconds);
+  if (target.index >= 0)
+    world.loadScene(target.index);
+  else
+    world.loadScene(target.name);
+}
+
+bool spawnOverlay(engine::Behaviour& owner, engine::ObjectRef tpl, const char* field) {
+  auto* t = owner.require(tpl, field);
+  if (!t) return false;
+  owner.world().spawn(*t);
+  return true;
+}
+
+}  // namespace game
