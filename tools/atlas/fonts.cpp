@@ -224,16 +224,29 @@ public:
         return face_->glyph->advance.x;
     }
 
-    // Advance width of a run of text, in pixels.
+    // Width of a run of text in pixels: from the pen's start or the leftmost
+    // ink, whichever is further left, to the end of the last advance or the
+    // rightmost ink, whichever is further right. This is the width the
+    // drawn line takes up.
     int width(const std::u32string& text) const {
         FT_Pos pen = 0;
+        FT_Pos left = 0;
+        FT_Pos right = 0;
         FT_UInt previous = 0;
         for (char32_t cp : text) {
             const FT_UInt index = glyph(cp);
-            pen += kerning(previous, index) + advance(index);
+            pen += kerning(previous, index);
+            const FT_Pos step = advance(index);  // loads the glyph, so its metrics are current
+            const FT_Glyph_Metrics& m = face_->glyph->metrics;
+            if (m.width > 0) {
+                left = std::min(left, pen + m.horiBearingX);
+                right = std::max(right, pen + m.horiBearingX + m.width);
+            }
+            pen += step;
             previous = index;
         }
-        return ceil_px(pen);
+        right = std::max(right, pen);
+        return ceil_px(right) - static_cast<int>(left >> 6);
     }
 
     std::vector<PlacedGlyph> draw(const std::u32string& text) const {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// Small, fast and fully specified, so noise is the same everywhere.
+// Small, fast and fully defined by its seed, so noise is the same everywhere.
 class XorShift32 {
 public:
     explicit XorShift32(std::uint32_t seed) : state_(seed == 0 ? 0x9E3779B9u : seed) {}
@@ -100,7 +100,9 @@ std::uint32_t mix_seed(std::uint32_t seed, const std::string& name, std::size_t 
 }
 
 std::size_t sample_count(double seconds, int sample_rate) {
-    return static_cast<std::size_t>(std::ceil(seconds * sample_rate));
+    // The small allowance keeps 0.4 + 0.2 seconds from becoming one sample
+    // longer than 0.6 seconds through rounding.
+    return static_cast<std::size_t>(std::ceil(seconds * sample_rate - 1e-6));
 }
 
 }  // namespace

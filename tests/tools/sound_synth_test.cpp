@@ -1,0 +1,202 @@
+#include "synth.hpp"
+#include "wav.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound {
+namespace {
+
+constexpr int kRate = 22050;
+
+Voice tone(Wave wave, double hz, double dur) {
+    Voice v;
+    v.wave = wave;
+    v.pitch_hz = hz;
+    v.dur = dur;
+    v.env = {0.002, 0.0, 1.0, 0.01};
+    return v;
+}
+
+Clip clip_of(std::vector<Voice> voices, double peak_dbfs = -6.0) {
+    Clip c;
+    c.name = "test";
+    c.peak_dbfs = peak_dbfs;
+    c.voices = std::move(voices);
+    return c;
+}
+
+// Upward zero crossings per second over [from, to) seconds: the pitch of a
+// plain tone.
+double crossing_rate(const std::vector<float>& s, double from, double to) {
+    const auto a = static_cast<std::size_t>(from * kRate);
+    const auto b = std::min(s.size(), static_cast<std::size_t>(to * kRate));
+    int crossings = 0;
+    for (std::size_t i = a + 1; i < b; ++i) crossings += s[i - 1] < 0.0f && s[i] >= 0.0f;
+    return crossings / (static_cast<double>(b - a) / kRate);
+}
+
+double peak(const std::vector<float>& s) {
+    float p = 0;
+    for (float v : s) p = std::max(p, std::abs(v));
+    return p;
+}
+
+TEST(SoundSynth, TonesHaveTheirPitch) {
+    for (Wave wave : {Wave::sine, Wave::triangle, Wave::square}) {
+        for (double hz : {220.0, 440.0, 1318.5}) {
+            const std::vector<float> s = render_voice(tone(wave, hz, 0.5), kRate, 1);
+            EXPECT_NEAR(crossing_rate(s, 0.05, 0.45), hz, hz * 0.01 + 3) << static_cast<int>(wave) << " " << hz;
+        }
+    }
+}
+
+TEST(SoundSynth, SlidesMoveThePitch) {
+    Voice v = tone(Wave::sine, 300, 0.6);
+    v.to_hz = 1200;
+    v.slide = 0.3;
+    const std::vector<float> s = render_voice(v, kRate, 1);
+    EXPECT_NEAR(crossing_rate(s, 0.0, 0.06), 300 * std::pow(4.0, 0.1), 25);
+    EXPECT_NEAR(crossing_rate(s, 0.35, 0.55), 1200, 15);
+}
+
+TEST(SoundSynth, ClipLengthCoversEveryVoiceAndTheTail) {
+    Voice late = tone(Wave::sine, 440, 0.2);
+    late.at = 0.5;
+    late.env.release = 0.3;
+    Clip c = clip_of({tone(Wave::sine, 440, 0.1), late});
+    c.tail = 0.05;
+    EXPECT_EQ(render_clip(c, kRate, 1).size(), static_cast<std::size_t>(std::ceil((0.5 + 0.2 + 0.3 + 0.05) * kRate)));
+}
+
+TEST(SoundSynth, ClipPeakSitsAtTheRequestedLevel) {
+    for (double dbfs : {-3.0, -6.0, -12.0}) {
+        Voice quiet = tone(Wave::triangle, 330, 0.3);
+        quiet.volume = 0.05;
+        const std::vector<float> s = render_clip(clip_of({quiet, tone(Wave::noise, 0, 0.2)}, dbfs), kRate, 1);
+        EXPECT_NEAR(20 * std::log10(peak(s)), dbfs, 0.01);
+    }
+}
+
+TEST(SoundSynth, ClipsStartAndEndSilently) {
+    // A loud square wave cut off sharply would click without the fades.
+    Voice harsh = tone(Wave::square, 200, 0.3);
+    harsh.env = {0.0, 0.0, 1.0, 0.0};
+    const std::vector<float> s = render_clip(clip_of({harsh}), kRate, 1);
+    EXPECT_EQ(s.front(), 0.0f);
+    EXPECT_LT(std::abs(s.back()), 0.01f);
+    // The fade is gradual: no big jump between neighbouring samples at the ends.
+    for (std::size_t i = 1; i < 40; ++i) {
+        EXPECT_LT(std::abs(s[i] - s[i - 1]), 0.1f) << i;
+        EXPECT_LT(std::abs(s[s.size() - i] - s[s.size() - i - 1]), 0.1f) << i;
+    }
+}
+
+TEST(SoundSynth, EnvelopeShapesTheLoudness) {
+    Voice v = tone(Wave::sine, 1000, 0.4);
+    v.env = {0.1, 0.1, 0.25, 0.2};
+    const std::vector<float> s = render_voice(v, kRate, 1);
+    const auto level = [&](double t) {
+        const auto at = static_cast<std::size_t>(t * kRate);
+        float p = 0;
+        for (std::size_t i = at; i < at + 60; ++i) p = std::max(p, std::abs(s[i]));
+        return p;
+    };
+    EXPECT_NEAR(level(0.05), 0.5, 0.05);   // half way up the attack
+    EXPECT_NEAR(level(0.1), 1.0, 0.05);    // top of the attack
+    EXPECT_NEAR(level(0.3), 0.25, 0.02);   // sustain
+    EXPECT_LT(level(0.55), 0.05);          // nearly released
+    EXPECT_EQ(s.size(), static_cast<std::size_t>(std::ceil(0.6 * kRate)));
+}
+
+TEST(SoundSynth, NoiseFollowsItsSeed) {
+    const Voice noise = tone(Wave::noise, 0, 0.1);
+    const std::vector<float> a = render_voice(noise, kRate, 11);
+    EXPECT_EQ(a, render_voice(noise, kRate, 11));
+    EXPECT_NE(a, render_voice(noise, kRate, 12));
+    // Different voices of one clip get different noise.
+    const std::vector<float> two = render_clip(clip_of({noise, noise}), kRate, 3);
+    const std::vector<float> one = render_clip(clip_of({noise}), kRate, 3);
+    EXPECT_GT(peak(two), 0.0);
+    double diff = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) diff += std::abs(two[i] - one[i]);
+    EXPECT_GT(diff, 1.0);
+}
+
+TEST(SoundSynth, LowpassFilterRemovesHighs) {
+    Voice plain = tone(Wave::noise, 0, 0.5);
+    Voice filtered = plain;
+    filtered.filter = Filter{FilterType::lowpass, 300, 300, 0.707};
+    const std::vector<float> raw = render_voice(plain, kRate, 4);
+    const std::vector<float> low = render_voice(filtered, kRate, 4);
+    // Sample-to-sample differences measure high-frequency energy.
+    const auto roughness = [](const std::vector<float>& s) {
+        double sum = 0, energy = 0;
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            sum += (s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+            energy += s[i] * s[i];
+        }
+        return sum / energy;
+    };
+    EXPECT_GT(roughness(raw), 1.5);
+    EXPECT_LT(roughness(low), 0.1);
+}
+
+TEST(SoundSynth, SilentClipsAreAnError) {
+    Voice mute = tone(Wave::sine, 440, 0.1);
+    mute.volume = 0.0;
+    EXPECT_THROW(render_clip(clip_of({mute}), kRate, 1), std::runtime_error);
+}
+
+TEST(SoundSynth, PcmConversionRoundsAndClips) {
+    const std::vector<std::int16_t> pcm = to_pcm16({0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.5f, -2.0f, 1.0f / 32767.0f});
+    const std::vector<std::int16_t> expected = {0, 16384, -16384, 32767, -32767, 32767, -32767, 1};
+    EXPECT_EQ(pcm, expected);
+}
+
+TEST(SoundWav, HeaderDescribesMono16BitPcm) {
+    const std::vector<std::int16_t> samples = {0, 1000, -1000, 32767, -32768};
+    const std::vector<std::uint8_t> bytes = encode_wav(samples, 22050);
+    ASSERT_EQ(bytes.size(), 44u + samples.size() * 2);
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    const auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8); };
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u32(16), 16u);
+    EXPECT_EQ(u16(20), 1);      // PCM
+    EXPECT_EQ(u16(22), 1);      // mono
+    EXPECT_EQ(u32(24), 22050u);
+    EXPECT_EQ(u32(28), 44100u);  // bytes per second
+    EXPECT_EQ(u16(32), 2);
+    EXPECT_EQ(u16(34), 16);
+    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+    EXPECT_EQ(u32(40), samples.size() * 2);
+    EXPECT_EQ(u16(44 + 2), 1000);  // little-endian samples
+    EXPECT_EQ(u16(44 + 8), 0x8000);
+
+    const auto decoded = decode_wav(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->samples, samples);
+}
+
+TEST(SoundWav, DecoderRejectsBrokenFiles) {
+    std::vector<std::uint8_t> good = encode_wav({1, 2, 3}, 22050);
+    std::vector<std::uint8_t> truncated(good.begin(), good.end() - 2);
+    std::vector<std::uint8_t> not_pcm = good;
+    not_pcm[20] = 3;
+    std::vector<std::uint8_t> wrong_rate = good;
+    wrong_rate[28] ^= 1;
+    for (const auto* bad : {&truncated, &not_pcm, &wrong_rate}) {
+        std::string why;
+        EXPECT_FALSE(decode_wav(*bad, &why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+}  // namespace
+}  // namespace sound
