@@ -94,6 +94,7 @@ class GameObject {
   bool active_ = true;
   bool template_ = false;
   bool survivor_ = false;
+  std::size_t order_ = 0;  // place in scene order
   Vec3 local_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -17,6 +17,13 @@ void Routine::promise_type::unhandled_exception() noexcept {
   std::terminate();
 }
 
+struct World::TriggerScratch {
+  std::vector<TriggerGrid::Shape> shapes;
+  std::vector<GameObject*> owners;
+  std::vector<unsigned long long> now;
+  std::vector<std::pair<GameObject*, GameObject*>> fresh;
+};
+
 struct World::RoutineEntry {
   Routine::Handle handle;
   Behaviour* owner = nullptr;
@@ -27,7 +34,8 @@ struct World::RoutineEntry {
   bool cancelled = false;
 };
 
-World::World(const SceneCatalogue& catalogue, Services services) : catalogue_(catalogue), services_(services) {}
+World::World(const SceneCatalogue& catalogue, Services services)
+    : catalogue_(catalogue), services_(services), scratch_(std::make_unique<TriggerScratch>()) {}
 
 World::~World() {
   for (auto& r : routines_)
@@ -91,7 +99,6 @@ void World::destroyObject(GameObject& object) {
       }
   }
   byId_.erase(object.id_);
-  order_.erase(&object);
 }
 
 GameObject* World::createObject(const ObjectDef& def, bool isTemplate) {
@@ -219,8 +226,7 @@ void World::playOnEnable(GameObject& root) {
 }
 
 void World::renumber() {
-  order_.clear();
-  for (std::size_t i = 0; i < objects_.size(); ++i) order_[objects_[i].get()] = i;
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->order_ = i;
 }
 
 // ---------------------------------------------------------------- objects
@@ -315,7 +321,7 @@ GameObject* World::spawn(const GameObject& original) {
   GameObject* copy = cloneTree(original, nullptr, map);
   copy->local_ = at;
   copy->active_ = true;  // a copy of a template is shown at once
-  for (std::size_t i = firstNew; i < objects_.size(); ++i) order_[objects_[i].get()] = i;
+  for (std::size_t i = firstNew; i < objects_.size(); ++i) objects_[i]->order_ = i;
   remapRefs(*copy, map);
   emit("spawn", {{"template", original.name_}, {"position", {at.x, at.y, at.z}}});
   createBehaviours(*copy);
@@ -566,8 +572,9 @@ void World::runPointer() {
 // ---------------------------------------------------------------- triggers
 
 void World::runTriggers() {
-  std::vector<TriggerGrid::Shape> shapes;
-  std::vector<GameObject*> owners;
+  TriggerScratch& t = *scratch_;
+  t.shapes.clear();
+  t.owners.clear();
   for (const auto& up : objects_) {
     GameObject& o = *up;
     Collider* c = o.collider();
@@ -578,27 +585,30 @@ void World::runTriggers() {
     s.circle = c->shape == Collider::Shape::Circle;
     s.half = s.circle ? Vec2{c->radius, c->radius} : Vec2{c->size.x / 2, c->size.y / 2};
     s.trigger = c->trigger;
-    shapes.push_back(s);
-    owners.push_back(&o);
+    t.shapes.push_back(s);
+    t.owners.push_back(&o);
   }
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = TriggerGrid::overlaps(shapes);
-  std::unordered_set<unsigned long long> now;
-  now.reserve(pairs.size() * 2);
-  std::vector<std::pair<GameObject*, GameObject*>> fresh;
+  const auto pairs = TriggerGrid::overlaps(t.shapes);
+  // The key of a pair packs both object ids.
+  t.now.clear();
   for (auto [i, j] : pairs) {
-    GameObject* a = owners[i];
-    GameObject* b = owners[j];
-    const ObjectId lo = std::min(a->id_, b->id_), hi = std::max(a->id_, b->id_);
-    const unsigned long long key = (static_cast<unsigned long long>(lo) << 32) ^ hi;
-    now.insert(key);
-    if (!contacts_.count(key)) fresh.emplace_back(a, b);
+    const ObjectId a = std::min(t.owners[i]->id_, t.owners[j]->id_), b = std::max(t.owners[i]->id_, t.owners[j]->id_);
+    t.now.push_back((static_cast<unsigned long long>(a) << 32) ^ b);
   }
-  contacts_ = std::move(now);
-  std::sort(fresh.begin(), fresh.end(), [this](const auto& x, const auto& y) {
-    const auto kx = std::make_pair(order_[x.first], order_[x.second]);
-    const auto ky = std::make_pair(order_[y.first], order_[y.second]);
-    return kx < ky;
+  t.fresh.clear();
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    if (!std::binary_search(contacts_.begin(), contacts_.end(), t.now[k]))
+      t.fresh.emplace_back(t.owners[pairs[k].first], t.owners[pairs[k].second]);
+  std::sort(t.now.begin(), t.now.end());
+  contacts_.swap(t.now);
+  for (auto& [a, b] : t.fresh)
+    if (a->order_ > b->order_) std::swap(a, b);
+  std::sort(t.fresh.begin(), t.fresh.end(), [](const auto& x, const auto& y) {
+    return std::make_pair(x.first->order_, x.second->order_) < std::make_pair(y.first->order_, y.second->order_);
   });
+  // Callbacks may spawn objects; the pairs found above stay valid (objects are never
+  // destroyed in a frame), so dispatch from a copy.
+  const auto fresh = t.fresh;
   for (auto [a, b] : fresh) {
     for (auto [self, other] : {std::make_pair(a, b), std::make_pair(b, a)}) {
       for (std::size_t j = 0; j < self->behaviours_.size(); ++j) {

@@ -166,7 +166,6 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;    // scene order
   std::vector<std::unique_ptr<GameObject>> templates_;  // overlay templates of the scene
   std::unordered_map<ObjectId, GameObject*> byId_;
-  std::unordered_map<const GameObject*, std::size_t> order_;
   ObjectId nextId_ = 1;
 
   std::vector<RoutineEntry> routines_;
@@ -180,7 +179,9 @@ class World {
   ObjectRef pressed_;
   long long pressFrame_ = -1;
 
-  std::unordered_set<unsigned long long> contacts_;
+  std::vector<unsigned long long> contacts_;  // sorted keys of the pairs overlapping last frame
+  struct TriggerScratch;
+  std::unique_ptr<TriggerScratch> scratch_;
 
   double time_ = 0;
   double dt_ = 0;

@@ -1,0 +1,30 @@
+// Shared pieces of the benchmarks: the real game content, loaded once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/registry.h"
+#include "engine/scene_catalogue.h"
+#include "engine/settings.h"
+
+namespace bench {
+
+struct GameContent {
+  engine::Registry registry;
+  std::unique_ptr<engine::SceneCatalogue> catalogue;
+  engine::Settings settings;
+};
+
+// The game's registry, scenes and settings (aborts with the message when they don't load).
+GameContent& gameContent();
+
+// Median and 99th percentile of a list of durations (sorted in place).
+struct Percentiles {
+  double median = 0;
+  double p99 = 0;
+};
+Percentiles percentiles(std::vector<double>& values);
+
+}  // namespace bench
