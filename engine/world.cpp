@@ -459,6 +459,7 @@ bool World::openUrl(const std::string& url) {
 int World::randomRange(int lo, int hi) { return services_.random.range(lo, hi); }
 
 void World::adsInitialize(const std::string& gameId, bool testMode) {
+  adsGameId_ = gameId;
   emit("ad", {{"action", "initialize"}, {"game_id", gameId}, {"test_mode", testMode}});
   services_.ads.initialize(gameId, testMode);
 }
@@ -470,7 +471,7 @@ std::optional<AdContent> World::adsContent(const std::string& placement) {
 }
 
 void World::adsShow(const AdContent& content) {
-  emit("ad", {{"action", "show"}, {"placement", content.placement}});
+  emit("ad", {{"action", "show"}, {"placement", content.placement}, {"game_id", adsGameId_}});
   services_.ads.show(content);
 }
 

@@ -183,6 +183,7 @@ class World {
   struct TriggerScratch;
   std::unique_ptr<TriggerScratch> scratch_;
 
+  std::string adsGameId_;  // the identifier the ad service was last initialised with
   double time_ = 0;
   double dt_ = 0;
   long long frame_ = 0;
