@@ -42,7 +42,7 @@ std::string stressScene(int count) {
     o["name"] = "p" + std::to_string(i);
     o["position"] = {static_cast<float>(rng.range(0, 10000)) / 10000.0f * side - side / 2,
                      static_cast<float>(rng.range(0, 10000)) / 10000.0f * side - side / 2};
-    o["sprite"] = {{"sprite", "apple"}, {"size", {0.6, 0.6}}};
+    o["sprite"] = {{"sprite", "apple"}, {"size", {0.6, 0.6}}, {"order", i % 4}};
     o["collider"] = {{"shape", i % 2 ? "circle" : "box"}, {"radius", 0.3}, {"size", {0.6, 0.6}}, {"trigger", i % 3 == 0}};
     o["behaviours"] = nlohmann::json::array({{{"class", "Wanderer"}, {"phase", static_cast<float>(i % 17)}}});
     objects.push_back(o);

@@ -52,10 +52,10 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> TriggerGrid::overlaps(const
     ++n;
   }
   if (n < 2 || !anyTrigger) return out;
-  float cell = std::max(0.05f, 2.0f * sum / static_cast<float>(n));
+  float cell = std::max(0.05f, 4.0f * sum / static_cast<float>(n));
   // Keep the grid at most a few cells per shape.
   const float area = std::max(1e-6f, (maxX - minX) * (maxY - minY));
-  cell = std::max(cell, std::sqrt(area / (4.0f * static_cast<float>(n))));
+  cell = std::max(cell, std::sqrt(area / static_cast<float>(n)));
   cell = std::max(cell, std::max(maxX - minX, maxY - minY) / (16.0f * static_cast<float>(n)));
   const auto cols = static_cast<std::size_t>((maxX - minX) / cell) + 1;
   const auto rows = static_cast<std::size_t>((maxY - minY) / cell) + 1;

@@ -761,8 +761,18 @@ void World::buildDrawList() {
       drawList_.items.push_back(d);
     }
   }
-  std::stable_sort(drawList_.items.begin(), drawList_.items.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+  // By sorting order, then scene order. Most frames come already sorted; otherwise sort
+  // small keys and gather, rather than moving the items about.
+  auto& items = drawList_.items;
+  const auto byOrder = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
+  if (!std::is_sorted(items.begin(), items.end(), byOrder)) {
+    drawKeys_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) drawKeys_.emplace_back(items[i].order, i);
+    std::sort(drawKeys_.begin(), drawKeys_.end());  // the index breaks ties: stable
+    drawSorted_.clear();
+    for (const auto& [order, i] : drawKeys_) drawSorted_.push_back(items[i]);
+    items.swap(drawSorted_);
+  }
 }
 
 // ---------------------------------------------------------------- sweep and the frame

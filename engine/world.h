@@ -189,6 +189,8 @@ class World {
   long long frame_ = 0;
   Phase phase_ = Phase::SceneLoad;
   DrawList drawList_;
+  std::vector<std::pair<int, std::size_t>> drawKeys_;
+  std::vector<DrawItem> drawSorted_;
 };
 
 }  // namespace engine
