@@ -1,9 +1,26 @@
 #include "navigation/register_navigation.h"
 
 #include "engine/registry.h"
+#include "navigation/answer_right.h"
+#include "navigation/answer_wrong.h"
+#include "navigation/buttons.h"
+#include "navigation/choose.h"
+#include "navigation/close_panel.h"
+#include "navigation/home.h"
+#include "navigation/main_menu.h"
+#include "navigation/right_wrong.h"
 
 namespace game {
 
-void registerNavigation(engine::Registry& registry) { (void)registry; }
+void registerNavigation(engine::Registry& registry) {
+  registry.add<MainMenu>("MainMenu");
+  registry.add<Choose>("Choose");
+  registry.add<Home>("Home");
+  registry.add<Buttons>("Buttons");
+  registry.add<RightWrong>("RightWrong");
+  registry.add<AnswerWrong>("AnswerWrong");
+  registry.add<AnswerRight>("AnswerRight");
+  registry.add<ClosePanel>("ClosePanel");
+}
 
 }  // namespace game

@@ -20,4 +20,14 @@ bool spawnOverlay(engine::Behaviour& owner, engine::ObjectRef tpl, const char* f
   return true;
 }
 
+bool leaveScene(engine::Behaviour& owner, engine::ObjectRef overlay, const Transition& t) {
+  if (t.order == LeaveOrder::SpawnFirst) {
+    if (!spawnOverlay(owner, overlay, t.overlayField)) return false;
+    owner.startRoutine(delayedSceneChange(owner.world(), t.wait, t.target));
+    return true;
+  }
+  owner.startRoutine(delayedSceneChange(owner.world(), t.wait, t.target));
+  return spawnOverlay(owner, overlay, t.overlayField);
+}
+
 }  // namespace game

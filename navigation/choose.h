@@ -1,0 +1,22 @@
+// A chooser button: a press plays `sourse`; a click shows the overlay and, 1 s later,
+// enters the first level of the mini-game named by the button's object.
+#pragma once
+
+#include "engine/behaviour.h"
+#include "engine/object_ref.h"
+#include "engine/registry.h"
+
+namespace game {
+
+class Choose final : public engine::Behaviour {
+ public:
+  engine::ObjectRef obj;    // the overlay template
+  engine::SoundRef sourse;  // played on every press
+
+  static void reflect(engine::Fields<Choose>& f) { f.field("obj", &Choose::obj).field("sourse", &Choose::sourse); }
+
+  void onPointerDown() override;
+  void onClick() override;
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "navigation/main_menu.h"
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/world.h"
+#include "navigation/scenes.h"
+#include "navigation/transitions.h"
+
+namespace game {
+
+namespace {
+// levelMenu: the start button starts its routine first, then shows the overlay, so a
+// missing overlay still leaves for the chooser.
+constexpr Transition kLevelMenu{1.0, scenes::kChoose, LeaveOrder::RoutineFirst, "EndScene"};
+}  // namespace
+
+void MainMenu::onStart() {
+  if (object().name() != "button_audio") return;
+  showSoundState(soundOn(world().preference(kMusicKey)));
+}
+
+void MainMenu::onPointerDown() {
+  auto* s = require(source, "source");
+  if (!s) return;
+  s->play();
+}
+
+void MainMenu::onClick() {
+  const std::string& name = object().name();
+  if (name == "button_start")
+    start();
+  else if (name == "button_info")
+    showQuestion();
+  else if (name == "button_rate")
+    rate();
+  else if (name == "button_audio")
+    toggleSound();
+}
+
+void MainMenu::start() { leaveScene(*this, EndScene, kLevelMenu); }
+
+void MainMenu::showQuestion() {
+  if (objects.empty()) return;
+  const int i = world().randomRange(0, static_cast<int>(objects.size()));
+  auto* panel = require(objects[static_cast<std::size_t>(i)], "objects element");
+  if (!panel) return;
+  panel->setActive(true);  // earlier panels stay as they are
+}
+
+void MainMenu::rate() { world().openUrl(world().settings().storeUrl); }
+
+void MainMenu::toggleSound() {
+  const bool on = !soundOn(world().preference(kMusicKey));
+  world().setPreference(kMusicKey, on ? "yes" : "no");  // stored before anything can fail
+  showSoundState(on);
+}
+
+void MainMenu::showSoundState(bool on) {
+  auto* onPicture = require(audioOn, "audioOn");
+  if (!onPicture) return;
+  onPicture->setActive(on);
+  auto* offPicture = require(audioOff, "audioOff");
+  if (!offPicture) return;
+  offPicture->setActive(!on);
+  world().setAudioPaused(!on);
+}
+
+}  // namespace game

@@ -1,0 +1,95 @@
+// The chooser and the return buttons as laid out in the game's content.
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "nav_support.h"
+
+namespace navtest {
+namespace {
+
+struct Launch {
+  const char* button;
+  const char* scene;  // entered by name, or
+  int index;          // by build index
+  friend void PrintTo(const Launch& l, std::ostream* os) { *os << l.button; }
+};
+
+class ChooserButton : public ::testing::TestWithParam<Launch> {};
+
+TEST_P(ChooserButton, EntersTheFirstLevelOfItsChainOneSecondAfterTheClick) {
+  const Launch& l = GetParam();
+  RealGame g("Choose");
+  const double clicked = g.tap(l.button);
+
+  const auto sounds = g.events("sound");
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(sounds.back().fields["object"], l.button);
+  const auto spawns = g.events("spawn");
+  ASSERT_EQ(spawns.size(), 1u);
+  EXPECT_EQ(spawns[0].fields["template"], "overlay_menu");
+  EXPECT_DOUBLE_EQ(spawns[0].time, clicked);
+
+  g.wait(1.1);
+  const auto entered = g.scenesEntered();
+  ASSERT_EQ(entered.size(), 2u);
+  if (l.scene)
+    EXPECT_EQ(entered[1].name, l.scene);
+  else
+    EXPECT_EQ(entered[1].index, l.index);
+  EXPECT_NEAR(entered[1].time - clicked, 1.0, g.dt() + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChooserButton,
+                         ::testing::Values(Launch{"FruitLevel", nullptr, 3}, Launch{"PizzaLevel", "Pizza", -1},
+                                           Launch{"ToysLevel", nullptr, 9}, Launch{"AnimalEat", nullptr, 12},
+                                           Launch{"AnimalHouseLevel", nullptr, 15}, Launch{"Winter", nullptr, 20}),
+                         [](const auto& p) { return std::string(p.param.button); });
+
+TEST(Chooser, ASecondClickDuringTheWaitAddsAnOverlayButEntersTheLevelOnce) {
+  RealGame g("Choose");
+  const double first = g.tap("ToysLevel");
+  g.wait(0.4);
+  g.tap("ToysLevel");
+  g.wait(1.5);
+  EXPECT_EQ(g.events("spawn").size(), 2u);
+  const auto entered = g.scenesEntered();
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered[1].index, 9);
+  EXPECT_NEAR(entered[1].time - first, 1.0, g.dt() + 1e-6);
+}
+
+TEST(Chooser, APressReleasedOutsideOnlyPlaysTheSound) {
+  RealGame g("Choose");
+  g.press(g.obj("Winter"));
+  g.releaseAt({0.0f, 4.6f});  // above the buttons
+  g.wait(1.5);
+  EXPECT_EQ(g.events("sound").size(), 1u);
+  EXPECT_TRUE(g.events("spawn").empty());
+  EXPECT_EQ(g.scenesEntered().size(), 1u);
+}
+
+TEST(ReturnButtons, TheChooserLeadsBackToTheMainMenu) {
+  RealGame g("Choose");
+  const double clicked = g.tap("MainMenu");
+  EXPECT_EQ(g.events("spawn").size(), 1u);
+  g.wait(1.1);
+  const auto entered = g.scenesEntered();
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered[1].name, "MainMenu");
+  EXPECT_NEAR(entered[1].time - clicked, 1.0, g.dt() + 1e-6);
+  for (const auto& e : g.events("log")) EXPECT_NE(e.fields["text"], "ok") << "one scene is loaded at a time";
+}
+
+TEST(ReturnButtons, TheInformationScreenLeadsBackOnPress) {
+  RealGame g("Info");
+  const double pressed = g.press(g.obj("home_button"));
+  EXPECT_EQ(g.events("spawn").size(), 1u) << "the overlay shows as the finger goes down";
+  g.wait(1.1);  // still held
+  const auto entered = g.scenesEntered();
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered[1].name, "MainMenu");
+  EXPECT_NEAR(entered[1].time - pressed, 1.0, g.dt() + 1e-6);
+}
+
+}  // namespace
+}  // namespace navtest
