@@ -243,6 +243,7 @@ bool canBeMoved(GameObject& o) {
 }  // namespace
 
 int Simulator::solve() {
+  if (world_->loadPending()) world_->step(dt_);  // a level asked for but not yet entered
   int catches = 0;
   const engine::SceneDef* scene = world_->currentScene();
   for (int round = 0; round < 64; ++round) {

@@ -1,0 +1,29 @@
+// The completion controllers of the three winter levels: one goal, `win` of the first
+// RightToys beneath them; the victory sound is the audio source on their own object,
+// laid out disabled and set to play as it is enabled. Their every-frame callback only
+// calls their public `Win`, which holds the goal test and the completion sequence.
+#pragma once
+
+#include "mechanics/completion_controller.h"
+#include "minigames/winter/right_toys.h"
+
+namespace game {
+
+inline constexpr Goal kChristmasGoals[] = {goal<RightToys, &RightToys::win>};
+
+// What the winter levels share: the audio source on the controller's object, the sound
+// first, the overlay after 4 s, the next scene after 5 s, the test inside `Win`.
+constexpr CompletionSpec winterLevel(SceneTarget target) {
+  return {kChristmasGoals, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5, target, "EndScene",
+          EntryPoint::Win};
+}
+
+inline constexpr CompletionSpec kChristmasWin = winterLevel(SceneTarget::at(21));
+inline constexpr CompletionSpec kChristmasWin1 = winterLevel(SceneTarget::at(22));
+inline constexpr CompletionSpec kChristmasWin2 = winterLevel(SceneTarget::named("Choose"));
+
+class ChristmasWin final : public CompletionController<ChristmasWin, kChristmasWin> {};
+class ChristmasWin1 final : public CompletionController<ChristmasWin1, kChristmasWin1> {};
+class ChristmasWin2 final : public CompletionController<ChristmasWin2, kChristmasWin2> {};
+
+}  // namespace game

@@ -1,0 +1,128 @@
+// The three animal-homes levels of the game's own content, and the controllers that end them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "level_checks.h"
+
+using leveltest::behaviourOf;
+
+namespace {
+
+struct Level {
+  int index;
+  const char* next;
+};
+constexpr Level kLevels[] = {{15, "homes_2"}, {18, "homes_3"}, {19, "Choose"}};
+
+void PrintTo(const Level& l, std::ostream* os) { *os << "the level at build index " << l.index; }
+
+class HomesLevel : public ::testing::TestWithParam<Level> {};
+
+// The pictures a child knows each animal (by tag) and each home (by rule) by.
+const std::map<std::string, std::set<std::string>> kAnimalPictures = {
+    {"Ant", {"ant"}}, {"Bee", {"bee"}},           {"Fish", {"tropical_fish", "fish"}},
+    {"Fox", {"fox"}}, {"Squirrel", {"squirrel"}}, {"Toad", {"frog"}}};
+const std::map<std::string, std::set<std::string>> kHomePictures = {
+    {"Ant", {"mountain", "rock"}}, {"Bee", {"honey_pot"}}, {"Fish", {"water_wave"}}, {"Fox", {"hole"}},
+    {"Squrrel", {"tree", "log"}},  {"Toad", {"lotus"}}};
+
+}  // namespace
+
+TEST_P(HomesLevel, ChildWhoKnowsNoRulesCompletesItOnTheTimeline) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const leveltest::LevelRun run = leveltest::solveLevel(GetParam().index, seed);
+    EXPECT_EQ(run.catches, 6);
+    EXPECT_EQ(run.picturesLeft, 0);
+    leveltest::expectTimeline(run.completion, GetParam().next);
+    EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
+  }
+}
+
+TEST_P(HomesLevel, PicturesStartApartInsideTheArea) { leveltest::expectPlayableLayout(GetParam().index, 1); }
+
+TEST_P(HomesLevel, EveryAnimalAndEveryHomeShowsItsOwnPicture) {
+  auto sim = leveltest::startLevel(GetParam().index, 1);
+  ASSERT_NE(sim, nullptr);
+  std::set<std::string> homes;
+  for (engine::GameObject* home : leveltest::targets(sim->world()))
+    for (const auto& [cls, shown] : kHomePictures)
+      if (leveltest::behaviourNamed(*home, cls)) {
+        EXPECT_TRUE(homes.insert(cls).second) << "a second " << cls;
+        EXPECT_TRUE(shown.count(home->sprite()->sprite)) << home->name() << " shows " << home->sprite()->sprite;
+      }
+  EXPECT_EQ(homes.size(), 6u) << "all six homes";
+  std::set<std::string> tags;
+  for (engine::GameObject* a : leveltest::pictures(sim->world())) {
+    SCOPED_TRACE(a->name());
+    auto it = kAnimalPictures.find(a->tag());
+    ASSERT_NE(it, kAnimalPictures.end()) << "tag " << a->tag();
+    EXPECT_TRUE(it->second.count(a->sprite()->sprite)) << a->sprite()->sprite;
+    tags.insert(a->tag());
+    ASSERT_NE(a->animation(), nullptr);
+    if (a->tag() == "Fish")
+      EXPECT_EQ(a->animation()->defaultClip, "swim");
+    else
+      EXPECT_NE(std::find(a->animation()->clips.begin(), a->animation()->clips.end(), "renderAnim"),
+                a->animation()->clips.end());
+  }
+  EXPECT_EQ(tags.size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, HomesLevel, ::testing::ValuesIn(kLevels),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.index); });
+
+namespace {
+
+constexpr const char* kHomeFlags[][2] = {{"Ant", "ant"}, {"Bee", "bee"},          {"Fish", "fish"},
+                                         {"Fox", "fox"}, {"Squrrel", "squirrel"}, {"Toad", "toad"}};
+
+// A controller with the six homes beneath it, each on its own object "h_<class>".
+std::string controllerScene(const std::string& controller, bool withMusic) {
+  std::string kids;
+  for (const auto& h : kHomeFlags)
+    kids += std::string(kids.empty() ? "" : ", ") + R"({"name": "h_)" + h[0] + R"(", "behaviours": [{"class": ")" +
+            h[0] + R"("}]})";
+  const std::string music = withMusic ? R"(, {"class": "WinMusic", "enabled": false, "sourse": "."})" : "";
+  return R"({"objects": [{"name": "level", "audio": {"clip": "victory"}, "behaviours": [{"class": ")" + controller +
+         R"(", "EndScene": "prefab:overlay_level"})" + music + R"(], "children": [)" + kids + "]}]}";
+}
+
+}  // namespace
+
+TEST(HomesControllers, EachWaitsForAllSixHomesThenMovesOnWithOrWithoutMusic) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"WinPuzzle", "s18"}, {"WinPuzzle1", "s19"}, {"WinPuzzle2", "Choose"}};
+  for (const auto& [controller, next] : cases) {
+    SCOPED_TRACE(controller);
+    for (const auto& missing : kHomeFlags) {
+      auto g = leveltest::fixtureGame(controllerScene(controller, true));
+      for (const auto& h : kHomeFlags)
+        if (h[0] != missing[0]) leveltest::setFlag(*behaviourOf(*g, std::string("h_") + h[0], h[0]), h[1], true);
+      g->frames(8 * 60);
+      EXPECT_FALSE(leveltest::completionOf(g->events.events, 0.02).next) << "without " << missing[0];
+    }
+    auto g = leveltest::fixtureGame(controllerScene(controller, true));
+    for (const auto& h : kHomeFlags) leveltest::setFlag(*behaviourOf(*g, std::string("h_") + h[0], h[0]), h[1], true);
+    g->frames(6 * 60);
+    leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02), next);
+
+    // The routines are started before the music is looked up: a silent level moves on.
+    auto silent = leveltest::fixtureGame(controllerScene(controller, false));
+    for (const auto& h : kHomeFlags)
+      leveltest::setFlag(*behaviourOf(*silent, std::string("h_") + h[0], h[0]), h[1], true);
+    silent->frames(6 * 60);
+    const auto done = leveltest::completionOf(silent->events.events, 0.02);
+    EXPECT_FALSE(done.victory);
+    ASSERT_TRUE(done.overlay);
+    ASSERT_TRUE(done.next);
+    EXPECT_EQ(done.nextScene, next);
+    EXPECT_NEAR(*done.next - *done.overlay, 1.0, 0.02);
+  }
+}
