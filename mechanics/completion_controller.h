@@ -9,6 +9,8 @@
 #pragma once
 
 #include <span>
+#include <type_traits>
+#include <utility>
 
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
@@ -25,7 +27,9 @@ struct Goal {
   bool (*met)(const engine::GameObject& root);
 };
 
-template <class T, bool T::*Flag>
+// `goal<BoxOne, &BoxOne::rightOne>`; the flag may also belong to a base of T.
+template <class T, auto Flag>
+  requires std::is_same_v<decltype(std::declval<const T&>().*Flag), const bool&>
 inline constexpr Goal goal{[](const engine::GameObject& root) {
   const T* g = root.behaviourInChildren<T>();
   return g != nullptr && g->*Flag;
@@ -43,6 +47,14 @@ enum class StepOrder {
   SoundLast,   // overlay routine, next-scene routine, sound
 };
 
+// Where the goal test runs. With `Win` the controller has a public operation `Win()`
+// that holds the goal test and the completion sequence, and its every-frame callback
+// only calls it (the winter levels).
+enum class EntryPoint {
+  EveryFrame,
+  Win,
+};
+
 struct CompletionSpec {
   std::span<const Goal> goals;
   VictorySound sound;
@@ -51,9 +63,15 @@ struct CompletionSpec {
   double nextSceneDelay;
   SceneTarget target;
   const char* overlayField;  // "EndScene", or "endScene" in the pizza levels
+  EntryPoint entry = EntryPoint::EveryFrame;
 };
 
-// `Self` is the named controller: `class Win final : public CompletionController<Win, kWin> {};`
+// `Self` is the named controller:
+//   inline constexpr Goal kFruitGoals[] = {goal<one, &one::rightOne>, ...};
+//   inline constexpr CompletionSpec kWin{kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst,
+//                                        4, 5, SceneTarget::at(4), "EndScene"};
+//   class Win final : public CompletionController<Win, kWin> {};
+// A winter controller adds `EntryPoint::Win` after the overlay field name.
 template <class Self, const CompletionSpec& S>
 class CompletionController : public engine::Behaviour {
  public:
@@ -61,11 +79,27 @@ class CompletionController : public engine::Behaviour {
 
   static void reflect(engine::Fields<Self>& f) { f.field(S.overlayField, &CompletionController::EndScene); }
 
-  void onUpdate() override { Win(); }
+  void onUpdate() override {
+    if constexpr (S.entry == EntryPoint::Win)
+      Win();
+    else
+      completeWhenGoalsMet();
+  }
 
-  // The goal test and, on success, the completion sequence.
-  void Win() {
+  // The goal test and, on success, the completion sequence (winter levels only).
+  void Win()
+    requires(S.entry == EntryPoint::Win)
+  {
+    completeWhenGoalsMet();
+  }
+
+  // True from the frame in which the completion sequence began.
+  [[nodiscard]] bool complete() const noexcept { return complete_; }
+
+ private:
+  void completeWhenGoalsMet() {
     if (complete_) return;
+    // Looked up afresh every frame: a goal on an object deactivated meanwhile no longer counts.
     for (const Goal& g : S.goals)
       if (!g.met(object())) return;
     if (S.order == StepOrder::SoundFirst) {
@@ -73,13 +107,10 @@ class CompletionController : public engine::Behaviour {
       startRoutines();
     } else {
       startRoutines();
-      (void)enableSound();
+      (void)enableSound();  // the routines already run: the level completes without music
     }
   }
 
-  [[nodiscard]] bool complete() const noexcept { return complete_; }
-
- private:
   engine::Routine overlayRoutine() {  // _endScene (_EndScene in the pizza levels)
     co_await engine::waitSeconds(S.overlayDelay);
     spawnOverlay(*this, EndScene, S.overlayField);
@@ -100,9 +131,9 @@ class CompletionController : public engine::Behaviour {
       case VictorySound::ChildrenSoundOnSelf:
         return enable(object().template behaviour<ChildrenSound>());
       case VictorySound::AudioSourceOnSelf: {
-        auto* a = require(object().audio(), "audio source");
-        if (!a) return false;
-        a->setEnabled(true);
+        engine::AudioSource* a = object().audio();
+        if (!a) return reportMissingSound();
+        a->setEnabled(true);  // laid out disabled and set to play when enabled
         return true;
       }
     }
@@ -110,13 +141,20 @@ class CompletionController : public engine::Behaviour {
   }
 
   bool enable(engine::Behaviour* sound) {
-    auto* s = require(sound, "victory sound");
-    if (!s) return false;
-    s->setEnabled(true);
+    if (!sound) return reportMissingSound();
+    sound->setEnabled(true);
     return true;
   }
 
+  // A level without its sound meets its goals again on every frame; one report is enough.
+  bool reportMissingSound() {
+    if (!soundReported_) reportMissing("victory sound");
+    soundReported_ = true;
+    return false;
+  }
+
   bool complete_ = false;
+  bool soundReported_ = false;
 };
 
 }  // namespace game

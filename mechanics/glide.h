@@ -1,8 +1,9 @@
 // Gliding a picture toward its place, a small step at a time.
 //
-// A looping glide samples its step once (frame time × multiplier), makes its first
-// pass at once inside the callback that starts it, and then one pass at the end of
-// every frame, until its continue test fails. Every pass re-reads the moving object,
+// A looping glide moves by a step sampled once as it starts (glideStep: the frame time
+// times a multiplier; later frame times do not change it), makes its first pass at once
+// inside the callback that starts it, and then one pass at the end of every frame, until
+// its continue test fails. Every pass re-reads the moving object,
 // the target point and the stop distance through the given functions, so it follows
 // the owner's fields and a moving target. Every position it writes has z = 0.
 #pragma once
@@ -28,7 +29,15 @@ inline void stepToward(engine::GameObject& object, engine::Vec2 target, float st
 }
 
 // The looping glide. `mover()` gives the moving object (null ends the glide), `target()`
-// the target point (nullopt ends it), `stop()` the stop distance.
+// the target point (nullopt ends it), `stop()` the stop distance (not read with
+// GlideTest::None). Start it inside the callback that decides on it, so that its first
+// pass runs there:
+//   startRoutine(loopingGlide(glideStep(world(), 1), GlideTest::FartherThan,
+//                             [this] { return world().find(fruitOrange); },
+//                             [this] { return std::optional<engine::Vec2>(target); },
+//                             [this] { return edge; }));
+// A contact glide reads the other collider's object in its target function:
+//   [&other] { return std::optional<engine::Vec2>(other.object().position().xy()); }
 template <class Mover, class Target, class Stop>
 engine::Routine loopingGlide(float step, GlideTest test, Mover mover, Target target, Stop stop) {
   for (;;) {
