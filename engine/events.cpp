@@ -9,7 +9,9 @@ std::string toJsonLine(const Event& event) {
   j["t"] = std::round(event.time * 1e6) / 1e6;
   j["event"] = event.type;
   for (const auto& [k, v] : event.fields.items()) j[k] = v;
-  return j.dump();
+  // Text from scripts or preferences may hold bytes that are not UTF-8: replace them
+  // rather than fail.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace engine

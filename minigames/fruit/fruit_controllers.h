@@ -1,0 +1,35 @@
+// The completion controllers of the five fruit levels. Each waits for all three counters
+// to be full, then enables the WinMusic on its object or beneath it, shows the overlay
+// 4 s later and loads the next level of the chain 5 s later; the last one goes back to
+// the chooser.
+#pragma once
+
+#include "mechanics/completion_controller.h"
+#include "minigames/fruit/fruit_counters.h"
+
+namespace game {
+
+inline constexpr Goal kFruitGoals[] = {
+    goal<one::Family, &one::Family::flag>,
+    goal<two::Family, &two::Family::flag>,
+    goal<three::Family, &three::Family::flag>,
+};
+
+// One level's controller: the goals and timing of every fruit level, and its own target.
+[[nodiscard]] constexpr CompletionSpec fruitLevel(SceneTarget next) {
+  return {kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5, next, "EndScene"};
+}
+
+inline constexpr CompletionSpec kWin = fruitLevel(SceneTarget::at(4));
+inline constexpr CompletionSpec kWin1 = fruitLevel(SceneTarget::at(5));
+inline constexpr CompletionSpec kWin2 = fruitLevel(SceneTarget::at(6));
+inline constexpr CompletionSpec kWin3 = fruitLevel(SceneTarget::at(7));
+inline constexpr CompletionSpec kWin4 = fruitLevel(SceneTarget::named("Choose"));
+
+class Win final : public CompletionController<Win, kWin> {};
+class Win1 final : public CompletionController<Win1, kWin1> {};
+class Win2 final : public CompletionController<Win2, kWin2> {};
+class Win3 final : public CompletionController<Win3, kWin3> {};
+class Win4 final : public CompletionController<Win4, kWin4> {};
+
+}  // namespace game
