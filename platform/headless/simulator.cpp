@@ -326,6 +326,9 @@ std::optional<std::string> Simulator::run(const Command& c) {
       break;
     }
     case K::Load: {
+      // A load still waiting (after a restart, the first scene) is entered first, so
+      // this one is not lost: the first request of a frame wins.
+      if (world_->loadPending()) world_->step(dt_);
       const bool numeric = c.text.find_first_not_of("0123456789") == std::string::npos;
       if (numeric ? catalogue_.byIndex(c.text.size() < 6 ? std::stoi(c.text) : -1) == nullptr
                   : catalogue_.byName(c.text) == nullptr)

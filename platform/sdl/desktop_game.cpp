@@ -1,0 +1,419 @@
+#include "platform/sdl/desktop_game.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "apps/common/game_setup.h"
+#include "engine/world.h"
+#include "platform/common/standin_ads.h"
+#include "platform/headless/file_preferences.h"
+#include "platform/headless/headless_services.h"
+#include "platform/sdl/atlas.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/break_card.h"
+#include "platform/sdl/desktop_services.h"
+#include "platform/sdl/idle.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/pointer_router.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/script_runner.h"
+#include "platform/sdl/window.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_loop.h"
+#include "platform/web/browser_preferences.h"
+#endif
+
+#ifndef GAME_ASSETS_DIR
+#define GAME_ASSETS_DIR "assets"
+#endif
+
+namespace desktop {
+
+namespace {
+
+constexpr double kSettleSeconds = 1.5;        // a screenshot without a script waits this long
+constexpr double kFramePace = 1.0 / 60;       // frame pace when presenting does not wait for the display
+constexpr double kShortestFrame = 1.0 / 125;  // never faster than this, whatever the display
+
+int fail(const std::string& message) {
+  std::cerr << "little-sorters: " << message << '\n';
+  return 1;
+}
+
+bool isBuildIndex(const std::string& s) {
+  return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The assets folder: the option, else "assets" beside the program, else the build's.
+std::string findAssetsDir(const std::optional<std::string>& option) {
+  if (option) return *option;
+  if (char* base = SDL_GetBasePath()) {
+    std::string beside = std::string(base) + "assets";
+    SDL_free(base);
+    if (std::filesystem::exists(beside + "/atlas.json")) return beside;
+  }
+  return GAME_ASSETS_DIR;
+}
+
+double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+// The world's side of the pointer.
+class WorldPointer final : public PointerSink {
+ public:
+  explicit WorldPointer(std::unique_ptr<engine::World>& world) : world_(world) {}
+  void down(int finger, engine::Vec2 at) override { world_->pointerDown(finger, at); }
+  void move(int finger, engine::Vec2 at) override { world_->pointerMove(finger, at); }
+  void up(int finger, engine::Vec2 at) override { world_->pointerUp(finger, at); }
+  void cancel() override { world_->pointerCancel(); }
+
+ private:
+  std::unique_ptr<engine::World>& world_;
+};
+
+// The stand-in ad service's break card takes the taps while it shows.
+class CardCover final : public ScreenCover {
+ public:
+  explicit CardCover(std::unique_ptr<platform::StandinAds>& ads) : ads_(ads) {}
+  [[nodiscard]] bool covering() const override { return ads_->cardVisible(); }
+  void tap(float x, float y) override { ads_->hitClose(x, y); }
+
+ private:
+  std::unique_ptr<platform::StandinAds>& ads_;
+};
+
+class DesktopGame {
+ public:
+  DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
+              engine::Settings settings, Window& window, Renderer& renderer, engine::PreferenceStore& prefs,
+              engine::Diagnostics& diag)
+      : options_(options),
+        catalogue_(catalogue),
+        registry_(registry),
+        settings_(std::move(settings)),
+        window_(window),
+        renderer_(renderer),
+        prefs_(prefs),
+        diag_(diag),
+        audio_(findAssetsDir(options.assetsDir) + "/sounds", diag),
+        links_(diag),
+        log_(std::cout),
+        events_(options.printEvents ? &std::cout : nullptr),
+        random_(options.seed ? *options.seed
+                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
+        pointer_(world_),
+        cover_(ads_),
+        router_(pointer_, &cover_) {
+    build();
+  }
+
+  int run();
+
+ private:
+  void build();
+  bool scriptFrame(double dt);
+  void handle(const SDL_Event& e);
+  void setAway(bool focusLost, bool hidden);
+  void stepWorld(double dt);
+  void draw();
+  [[nodiscard]] Activity activity() const;
+  void interactive();
+  int screenshot(const std::string& path);
+  int runScript(const std::string& path);
+
+  const LaunchOptions& options_;
+  const engine::SceneCatalogue& catalogue_;
+  const engine::Registry& registry_;
+  engine::Settings settings_;
+  Window& window_;
+  Renderer& renderer_;
+  engine::PreferenceStore& prefs_;
+  engine::Diagnostics& diag_;
+  AudioDevice audio_;
+  SdlLinks links_;
+  StreamLog log_;
+  PrintedEvents events_;
+  headless::SeededRandom random_;
+  std::unique_ptr<platform::StandinAds> ads_;
+  std::unique_ptr<engine::World> world_;
+  WorldPointer pointer_;
+  CardCover cover_;
+  PointerRouter router_;
+  FingerIds fingers_;
+  IdleGate idle_;
+  bool mouseHeld_ = false;
+  bool quit_ = false;
+  bool scripted_ = false;  // a script drives the frames: no pause when the window is away
+  bool focusLost_ = false;
+  bool hidden_ = false;
+  Uint64 lastFrame_ = 0;
+};
+
+void DesktopGame::build() {
+  registry_.resetProgramState();
+  world_.reset();
+  ads_ = std::make_unique<platform::StandinAds>();
+  audio_.setPaused(false);
+  world_ = std::make_unique<engine::World>(
+      catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, *ads_, events_, settings_});
+  if (isBuildIndex(options_.scene))
+    world_->loadScene(std::stoi(options_.scene));
+  else
+    world_->loadScene(options_.scene);
+}
+
+Activity DesktopGame::activity() const {
+  Activity a;
+  a.animating = world_->animating();
+  a.audible = audio_.audible();
+  a.pointerHeld = world_->pointerHeld() || mouseHeld_;
+  a.loadPending = world_->loadPending();
+  a.coverShown = ads_->cardVisible();
+  a.framesWanted = world_->routineCount() > 0 && !world_->nextRoutineDeadline();
+  return a;
+}
+
+void DesktopGame::stepWorld(double dt) {
+  world_->step(dt);
+  router_.frame();
+  idle_.observe(world_->drawList());
+}
+
+void DesktopGame::draw() {
+  const WindowGeometry g = window_.geometry();
+  router_.setDrawable(g.drawableWidth, g.drawableHeight);
+  renderer_.drawWorld(world_->drawList());
+  if (ads_->cardVisible()) renderer_.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+}
+
+void DesktopGame::setAway(bool focusLost, bool hidden) {
+  const bool wasAway = focusLost_ || hidden_;
+  focusLost_ = focusLost;
+  hidden_ = hidden;
+  const bool away = focusLost_ || hidden_;
+  if (away == wasAway || scripted_) return;  // a script runs on regardless; see interactive()
+  audio_.suspend(away);
+  if (away) {
+    // The release will never come: let go now (it reaches the game in its next frame).
+    router_.handle({PointerInput::Kind::Cancel, 0, {}});
+    mouseHeld_ = false;
+  } else {
+    lastFrame_ = SDL_GetPerformanceCounter();  // the time away does not count
+    idle_.wake();
+  }
+}
+
+void DesktopGame::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setAway(focusLost_, true);
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setAway(focusLost_, false);
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != window_.id()) return;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          setAway(true, hidden_);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          setAway(false, hidden_);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          setAway(focusLost_, true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          setAway(focusLost_, false);
+          break;
+        default:  // resized, exposed, moved: draw again
+          idle_.wake();
+          break;
+      }
+      return;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) return;
+      if (e.key.keysym.sym == SDLK_F11) window_.setFullscreen(!window_.fullscreen());
+      if (e.key.keysym.sym == SDLK_ESCAPE && window_.fullscreen()) window_.setFullscreen(false);
+      idle_.wake();
+      return;
+    default:
+      break;
+  }
+  if (scripted_) return;  // the script is the only pointer while it runs
+  const WindowGeometry g = window_.geometry();
+  router_.setDrawable(g.drawableWidth, g.drawableHeight);
+  if (auto in = translatePointer(e, g, fingers_, mouseHeld_)) {
+    router_.handle(*in);
+    idle_.wake();
+  }
+}
+
+bool DesktopGame::scriptFrame(double dt) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (quit_) return false;
+  stepWorld(dt);
+  draw();
+  window_.present();
+  if (!options_.fast) {
+    const double left = dt - seconds(SDL_GetPerformanceCounter() - start);
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+  }
+  return true;
+}
+
+int DesktopGame::screenshot(const std::string& path) {
+  draw();
+  auto pixels = renderer_.readPixels();
+  if (auto* why = std::get_if<std::string>(&pixels)) return fail(path + ": " + *why);
+  if (std::string why = writePng(path, std::get<Image>(pixels)); !why.empty()) return fail(path + ": " + why);
+  std::cerr << "little-sorters: wrote " << path << '\n';
+  return 0;
+}
+
+int DesktopGame::runScript(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return fail(path + ": cannot be read");
+  ScriptRunner runner(*world_, prefs_,
+                      {[this](double dt) { return scriptFrame(dt); },
+                       [this]() -> engine::World& {
+                         build();
+                         return *world_;
+                       }});
+  const int status = runner.runScript(in, std::cerr);
+  return status == 2 ? 2 : 0;
+}
+
+void DesktopGame::interactive() {
+  lastFrame_ = SDL_GetPerformanceCounter();
+  if (focusLost_ || hidden_) audio_.suspend(true);  // it went away while a script ran
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: a frame per animation frame (none while the page is hidden).
+  web::runBrowserLoop([this] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (!focusLost_ && !hidden_) {
+      stepWorld(seconds(now - lastFrame_));
+      draw();
+      window_.present();
+    }
+    lastFrame_ = now;  // time away does not count
+  });
+#endif
+  while (!quit_) {
+    SDL_Event e;
+    if (focusLost_ || hidden_) {
+      if (SDL_WaitEvent(&e)) handle(e);
+      continue;
+    }
+    if (idle_.canSleep(activity())) {
+      // Nothing moves: sleep until input or the next timed routine, then let game time
+      // catch up with the time slept, so the routine still fires on time.
+      const auto wait = sleepSeconds(world_->nextRoutineDeadline(), world_->time());
+      const int ms = wait ? static_cast<int>(std::min(std::ceil(*wait * 1000) + 1, 3600000.0)) : -1;
+      const bool woken = SDL_WaitEventTimeout(&e, ms) == 1;
+      const Uint64 now = SDL_GetPerformanceCounter();
+      for (double s : catchUpSteps(seconds(now - lastFrame_))) stepWorld(s);
+      lastFrame_ = now;
+      if (woken) handle(e);
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_ || focusLost_ || hidden_) continue;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    stepWorld(seconds(now - lastFrame_));
+    lastFrame_ = now;
+    draw();
+    window_.present();
+    // Presenting paces the loop when it waits for the display; otherwise (and when a
+    // driver claims to wait but does not) the loop keeps to a frame rate of its own.
+    const double left = (window_.vsync() ? kShortestFrame : kFramePace) - seconds(SDL_GetPerformanceCounter() - start);
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+  }
+}
+
+int DesktopGame::run() {
+  if (options_.script) {
+    scripted_ = true;
+    const int status = runScript(*options_.script);
+    scripted_ = false;
+    if (status != 0 || quit_) return status;
+    if (options_.screenshot) return screenshot(*options_.screenshot);
+  } else if (options_.screenshot) {
+    scripted_ = true;
+    for (double t = 0; t < kSettleSeconds && scriptFrame(1.0 / 60); t += 1.0 / 60) {
+    }
+    if (quit_) return 0;
+    return screenshot(*options_.screenshot);
+  }
+  interactive();
+  return 0;
+}
+
+}  // namespace
+
+int runDesktopGame(const LaunchOptions& options) {
+  engine::Registry registry;
+  game::registerGame(registry);
+  const std::string contentDir = game::findContentDir(options.contentDir);
+  auto content = game::loadGameContent(contentDir, registry);
+  if (auto* e = std::get_if<std::string>(&content)) return fail(*e);
+  const auto& catalogue = std::get<engine::SceneCatalogue>(content);
+  auto settings = game::loadGameSettings(options.settingsFile, contentDir);
+  if (auto* e = std::get_if<std::string>(&settings)) return fail(*e);
+  if (isBuildIndex(options.scene) ? !catalogue.byIndex(std::stoi(options.scene)) : !catalogue.byName(options.scene))
+    return fail("--scene: no scene " + options.scene);
+
+  // Touch arrives once, as touch: SDL makes no mouse events from it, nor touches from the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+  struct SdlQuit {
+    ~SdlQuit() { SDL_Quit(); }
+  } sdlQuit;
+
+  headless::StderrDiagnostics diag;
+  const std::string assets = findAssetsDir(options.assetsDir);
+  auto atlas = loadAtlas(assets);
+  if (auto* e = std::get_if<AtlasError>(&atlas)) return fail(e->message);
+
+  auto window = Window::open("Little Sorters", options.width, options.height, options.fullscreen);
+  if (auto* e = std::get_if<std::string>(&window)) return fail(*e);
+  Window& win = *std::get<std::unique_ptr<Window>>(window);
+  auto renderer = Renderer::create(win.renderer(), std::get<Atlas>(atlas), diag);
+  if (auto* e = std::get_if<std::string>(&renderer)) return fail(*e);
+  if (const AtlasSprite* icon = std::get<Atlas>(atlas).index.find("basket")) win.setIcon(std::get<Atlas>(atlas), *icon);
+  std::get<Atlas>(atlas).image = {};  // the pixels live in the texture now
+
+  std::unique_ptr<engine::PreferenceStore> prefs;
+#ifdef __EMSCRIPTEN__
+  prefs = std::make_unique<web::BrowserPreferences>(diag);  // the page's storage, written at each change
+#else
+  const std::optional<std::string> prefsFile = options.prefsFile ? options.prefsFile : defaultPreferencesFile(diag);
+  if (prefsFile)
+    prefs = std::make_unique<headless::FilePreferences>(*prefsFile, diag);
+  else
+    prefs = std::make_unique<headless::MemoryPreferences>();
+#endif
+
+  DesktopGame game(options, catalogue, registry, std::get<engine::Settings>(settings), win,
+                   *std::get<std::unique_ptr<Renderer>>(renderer), *prefs, diag);
+  return game.run();
+}
+
+}  // namespace desktop

@@ -1,0 +1,29 @@
+#include "platform/sdl/desktop_services.h"
+
+#include <SDL.h>
+
+namespace desktop {
+
+bool SdlLinks::open(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  diag_.warn(std::string("links: cannot open the address: ") + SDL_GetError());
+  return false;
+}
+
+void PrintedEvents::emit(const engine::Event& event) {
+  if (out_) *out_ << engine::toJsonLine(event) << std::endl;
+}
+
+std::optional<std::string> defaultPreferencesFile(engine::Diagnostics& diag) {
+  char* folder = SDL_GetPrefPath("LittleSorters", "little-sorters");
+  if (!folder) {
+    diag.warn(std::string("preferences: no folder to keep them in (") + SDL_GetError() +
+              "); the sound choice is not remembered");
+    return std::nullopt;
+  }
+  std::string path = std::string(folder) + "preferences.json";
+  SDL_free(folder);
+  return path;
+}
+
+}  // namespace desktop

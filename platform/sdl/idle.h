@@ -1,0 +1,65 @@
+// When the game may stop drawing: nothing moves (the picture has stayed the same for a
+// few frames), nothing animates or sounds, no finger is down, no scene is about to load
+// and no break card shows. The loop then sleeps until input or the next timed routine,
+// and afterwards moves game time on by the time slept, in steps the world accepts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/draw_list.h"
+
+namespace desktop {
+
+// What keeps the loop running, gathered once a frame.
+struct Activity {
+  bool animating = false;     // a clip plays or a body falls
+  bool audible = false;       // a voice can be heard
+  bool pointerHeld = false;   // the primary pointer is down
+  bool loadPending = false;   // a scene loads next frame
+  bool coverShown = false;    // the break card is on screen
+  bool framesWanted = false;  // a routine waits for the next frame
+};
+
+class IdleGate {
+ public:
+  // Frames the picture must stay the same before the loop may sleep.
+  static constexpr int kStillFrames = 3;
+
+  // After each frame, with the frame's draw list.
+  void observe(const engine::DrawList& list);
+  // Something outside the world changed the picture (a resize, a redraw request, input).
+  void wake() noexcept { still_ = 0; }
+  [[nodiscard]] bool canSleep(const Activity& activity) const noexcept;
+
+ private:
+  struct Item {
+    engine::DrawItem::Kind kind;
+    std::string sprite;
+    int shape;
+    float cx, cy, w, h, rotation, corner, outlineWidth;
+    engine::Color color, outline;
+    int order;
+    friend bool operator==(const Item&, const Item&) = default;
+  };
+  struct Picture {
+    engine::Color background;
+    std::vector<Item> items;
+    friend bool operator==(const Picture&, const Picture&) = default;
+  };
+  static Picture snapshot(const engine::DrawList& list);
+
+  Picture last_;
+  bool haveLast_ = false;
+  int still_ = 0;
+};
+
+// Steps of at most the world's longest frame that add up to `seconds`.
+[[nodiscard]] std::vector<double> catchUpSteps(double seconds);
+// Seconds to sleep before the routine due at `deadline` (game time) resumes, given the
+// game time `now`; nullopt (sleep until input) when no routine waits for time.
+[[nodiscard]] std::optional<double> sleepSeconds(std::optional<double> deadline, double now) noexcept;
+
+}  // namespace desktop

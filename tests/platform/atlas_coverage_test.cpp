@@ -1,0 +1,129 @@
+// Every picture the content names is in the built atlas: sprite blocks of every object
+// in every scene and prefab (children and prefab instances included), and the picture
+// fields of behaviours (single pictures and lists such as S_objects). The files are read
+// when the test runs, so it follows the scenes as they grow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "apps/common/game_setup.h"
+#include "engine/registry.h"
+#include "platform/common/standin_ads.h"
+#include "platform/sdl/atlas.h"
+#include "platform/sdl/break_card.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Use {
+  std::string sprite;
+  std::string where;  // file and place, for the failure message
+};
+
+class SpriteScan {
+ public:
+  explicit SpriteScan(const engine::Registry& registry) : registry_(registry) {}
+
+  void file(const fs::path& path) {
+    std::ifstream in(path);
+    const json j = json::parse(in, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << path << ": not valid JSON";
+    const std::string name = path.parent_path().filename().string() + "/" + path.filename().string();
+    if (j.contains("objects") && j["objects"].is_array()) {
+      for (std::size_t i = 0; i < j["objects"].size(); ++i)
+        object(j["objects"][i], name + ": objects[" + std::to_string(i) + "]");
+    } else {
+      object(j, name);  // a prefab is one object
+    }
+  }
+  std::vector<Use> uses;
+
+ private:
+  void object(const json& o, const std::string& where) {
+    if (!o.is_object()) return;
+    if (o.contains("sprite") && o["sprite"].is_object() && o["sprite"].contains("sprite") &&
+        o["sprite"]["sprite"].is_string() && !o["sprite"]["sprite"].get<std::string>().empty())
+      uses.push_back({o["sprite"]["sprite"].get<std::string>(), where + ".sprite"});
+    if (o.contains("behaviours") && o["behaviours"].is_array())
+      for (std::size_t b = 0; b < o["behaviours"].size(); ++b)
+        behaviour(o["behaviours"][b], where + ".behaviours[" + std::to_string(b) + "]");
+    if (o.contains("children") && o["children"].is_array())
+      for (std::size_t c = 0; c < o["children"].size(); ++c)
+        object(o["children"][c], where + ".children[" + std::to_string(c) + "]");
+  }
+  void behaviour(const json& b, const std::string& where) {
+    if (!b.is_object() || !b.contains("class") || !b["class"].is_string()) return;
+    const engine::ClassInfo* info = registry_.find(b["class"].get<std::string>());
+    if (!info) return;  // unknown classes are the scene checker's business
+    for (const auto& f : info->fields) {
+      if (!b.contains(f.name)) continue;
+      const json& v = b[f.name];
+      if (f.type == engine::FieldType::Sprite && v.is_string() && !v.get<std::string>().empty())
+        uses.push_back({v.get<std::string>(), where + "." + f.name});
+      if (f.type == engine::FieldType::Sprites && v.is_array())
+        for (std::size_t i = 0; i < v.size(); ++i)
+          if (v[i].is_string())
+            uses.push_back({v[i].get<std::string>(), where + "." + f.name + "[" + std::to_string(i) + "]"});
+    }
+  }
+  const engine::Registry& registry_;
+};
+
+std::optional<desktop::AtlasIndex> builtIndex() {
+  const std::string file = std::string(GAME_ASSETS_DIR) + "/atlas.json";
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto parsed = desktop::parseAtlasIndex(text, file);
+  if (auto* e = std::get_if<desktop::AtlasError>(&parsed)) {
+    ADD_FAILURE() << e->message;
+    return std::nullopt;
+  }
+  return std::get<desktop::AtlasIndex>(parsed);
+}
+
+TEST(AtlasCoverage, EveryPictureTheContentNamesIsInTheAtlas) {
+  const auto index = builtIndex();
+  if (!index) GTEST_SKIP() << "no built atlas in " << GAME_ASSETS_DIR << " (asset tools off)";
+  engine::Registry registry;
+  game::registerGame(registry);
+  SpriteScan scan(registry);
+  std::size_t files = 0;
+  for (const char* folder : {"scenes", "prefabs"}) {
+    const fs::path dir = fs::path(GAME_CONTENT_DIR) / folder;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() == ".json" && entry.path().filename() != "scenes.json") {
+        scan.file(entry.path());
+        ++files;
+      }
+  }
+  ASSERT_GT(files, 0u) << "no scene files under " << GAME_CONTENT_DIR;
+  for (const Use& u : scan.uses)
+    EXPECT_NE(index->find(u.sprite), nullptr) << u.where << ": no sprite \"" << u.sprite << "\" in the atlas";
+}
+
+TEST(AtlasCoverage, TheBreakCardsPicturesAreInTheAtlas) {
+  const auto index = builtIndex();
+  if (!index) GTEST_SKIP() << "no built atlas in " << GAME_ASSETS_DIR << " (asset tools off)";
+  platform::StandinAds ads(0);
+  ads.initialize("1234567", false);
+  ads.show(*ads.placementContent("video"));
+  std::set<std::string> names;
+  for (double t : {0.0, 6.0}) {
+    ads.tick(t);
+    for (const auto& item : desktop::layoutBreakCard(ads, 1280, 720).items)
+      if (item.kind == engine::DrawItem::Kind::Sprite) names.insert(*item.sprite);
+  }
+  names.erase(desktop::kBreakCaptionSprite);  // optional: drawn when the atlas has it
+  for (const std::string& n : names) EXPECT_NE(index->find(n), nullptr) << "break card: no sprite \"" << n << "\"";
+}
+
+}  // namespace

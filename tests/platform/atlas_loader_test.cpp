@@ -1,0 +1,119 @@
+// The atlas loader turns every missing or damaged atlas file into one message that
+// names the file and the reason, and never crashes on it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/sdl/atlas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kIndex = R"({"width": 4, "height": 2, "sprites": {"dot": {"x": 0, "y": 0, "w": 2, "h": 2, "aspect": 1},
+                        "bar": {"x": 2, "y": 0, "w": 2, "h": 1, "aspect": 2}}})";
+
+desktop::Image sheet(int w, int h) {
+  desktop::Image im;
+  im.width = w;
+  im.height = h;
+  im.rgba.assign(static_cast<std::size_t>(w * h * 4), 200);
+  return im;
+}
+
+class AtlasFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Unique to the test and the process: other builds may run the same test at the same time.
+    dir_ = fs::temp_directory_path() /
+           ("little_sorters_atlas_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  void writeSheet(int w, int h) { ASSERT_EQ(desktop::writePng((dir_ / "atlas.png").string(), sheet(w, h)), ""); }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // The loader's message, or "" when it loaded.
+  std::string error() {
+    auto loaded = desktop::loadAtlas(dir_.string());
+    if (auto* e = std::get_if<desktop::AtlasError>(&loaded)) return e->message;
+    return "";
+  }
+  fs::path dir_;
+};
+
+TEST_F(AtlasFolder, LoadsAWellFormedAtlas) {
+  write("atlas.json", kIndex);
+  writeSheet(4, 2);
+  auto loaded = desktop::loadAtlas(dir_.string());
+  ASSERT_TRUE(std::holds_alternative<desktop::Atlas>(loaded)) << error();
+  const auto& atlas = std::get<desktop::Atlas>(loaded);
+  ASSERT_NE(atlas.index.find("bar"), nullptr);
+  EXPECT_EQ(atlas.index.find("bar")->x, 2);
+  EXPECT_FLOAT_EQ(atlas.index.find("bar")->aspect(), 2.0f);
+  EXPECT_EQ(atlas.index.find("cat"), nullptr);
+  EXPECT_EQ(atlas.image.rgba.size(), 4u * 2u * 4u);
+}
+
+TEST_F(AtlasFolder, EachFaultIsOneMessageNamingTheFileAndTheReason) {
+  struct Case {
+    const char* name;
+    const char* index;     // nullptr: no atlas.json
+    int sheetW, sheetH;    // 0: no atlas.png
+    const char* pngBytes;  // written instead of a real picture when set
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no index", nullptr, 4, 2, nullptr, "atlas.json", "cannot be read"},
+      {"index not JSON", "{\"width\": 4,", 4, 2, nullptr, "atlas.json", "not valid JSON"},
+      {"width missing", R"({"height": 2, "sprites": {}})", 4, 2, nullptr, "atlas.json", "\"width\" is missing"},
+      {"sprites not an object", R"({"width": 4, "height": 2, "sprites": []})", 4, 2, nullptr, "atlas.json",
+       "\"sprites\" must be an object"},
+      {"sprite size not a number", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 0, "y": 0, "w": "2", "h": 1}}})",
+       4, 2, nullptr, "atlas.json", "sprites.a: \"w\" must be a whole number"},
+      {"sprite off the sheet", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 3, "y": 0, "w": 2, "h": 1}}})", 4, 2,
+       nullptr, "atlas.json", "sprites.a: lies outside the 4x2 sheet"},
+      {"empty sprite", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 0, "y": 0, "w": 0, "h": 1}}})", 4, 2,
+       nullptr, "atlas.json", "sprites.a: \"w\" = 0 is out of range"},
+      {"no picture", kIndex, 0, 0, nullptr, "atlas.png", ""},
+      {"picture is not a PNG", kIndex, 0, 0, "GIF89a garbage", "atlas.png", ""},
+      {"picture of another size", kIndex, 8, 8, nullptr, "atlas.png", "8x8 but atlas.json describes a 4x2 sheet"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.index) write("atlas.json", c.index);
+    if (c.sheetW) writeSheet(c.sheetW, c.sheetH);
+    if (c.pngBytes) write("atlas.png", c.pngBytes);
+    const std::string message = error();
+    EXPECT_NE(message.find((dir_ / c.file).string() + ": "), std::string::npos) << c.name << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << c.name << ": one line";
+  }
+}
+
+TEST_F(AtlasFolder, ATruncatedPictureIsReportedNotRead) {
+  write("atlas.json", R"({"width": 64, "height": 64, "sprites": {}})");
+  desktop::Image noisy = sheet(64, 64);
+  for (std::size_t i = 0; i < noisy.rgba.size(); ++i) noisy.rgba[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+  ASSERT_EQ(desktop::writePng((dir_ / "atlas.png").string(), noisy), "");
+  const std::string whole = read("atlas.png");
+  write("atlas.png", whole.substr(0, whole.size() / 2));
+  const std::string message = error();
+  EXPECT_EQ(message.rfind((dir_ / "atlas.png").string() + ": ", 0), 0u) << message;
+  EXPECT_GT(message.size(), (dir_ / "atlas.png").string().size() + 2) << "a reason follows the file";
+}
+
+}  // namespace

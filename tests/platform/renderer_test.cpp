@@ -1,0 +1,174 @@
+// The renderer, drawing into an SDL software surface: background everywhere, shapes and
+// sprites where the camera puts them, pictures fitted to their proportions, rotation,
+// outlines, tint, and the list's order kept across texture changes.
+#include "platform/sdl/renderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/headless/headless_services.h"
+
+namespace {
+
+using engine::Color;
+using engine::DrawItem;
+using engine::Vec2;
+
+const Color kSky{200, 230, 255, 255};
+const Color kRed{255, 0, 0, 255};
+const Color kGreen{0, 200, 0, 255};
+const Color kYellow{255, 220, 0, 255};
+const Color kBlue{0, 0, 255, 255};
+const Color kWhite{255, 255, 255, 255};
+
+const std::string kBar = "bar";       // 2:1, blue
+const std::string kSquare = "white";  // 1:1, white
+
+// A 16 × 8 sheet: "bar" is the 8 × 4 blue block at (0, 0), "white" the 4 × 4 block at (8, 0).
+desktop::Atlas tinyAtlas() {
+  desktop::Atlas a;
+  a.index.width = 16;
+  a.index.height = 8;
+  a.index.sprites["bar"] = {0, 0, 8, 4};
+  a.index.sprites["white"] = {8, 0, 4, 4};
+  a.image.width = 16;
+  a.image.height = 8;
+  a.image.rgba.assign(16 * 8 * 4, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const Color c = (x < 8 && y < 4) ? kBlue : (x >= 8 && x < 12 && y < 4) ? kWhite : Color{0, 0, 0, 0};
+      std::uint8_t* p = &a.image.rgba[static_cast<std::size_t>((y * 16 + x) * 4)];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+  return a;
+}
+
+DrawItem shape(engine::ShapeRenderer::Kind kind, Vec2 center, Vec2 size, Color color) {
+  DrawItem d;
+  d.kind = DrawItem::Kind::Shape;
+  d.shape = kind;
+  d.center = center;
+  d.size = size;
+  d.color = color;
+  return d;
+}
+
+DrawItem sprite(const std::string& name, Vec2 center, Vec2 size, float rotation = 0, Color tint = kWhite) {
+  DrawItem d;
+  d.kind = DrawItem::Kind::Sprite;
+  d.sprite = &name;
+  d.center = center;
+  d.size = size;
+  d.rotation = rotation;
+  d.color = tint;
+  return d;
+}
+
+class SurfaceRenderer : public ::testing::Test {
+ protected:
+  // 450 × 200 pixels: the height decides, 20 px a unit, 45 px of extra world at each side.
+  void SetUp() override {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 450, 200, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface_, nullptr) << SDL_GetError();
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+    auto made = desktop::Renderer::create(sdl_, tinyAtlas(), diag_);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<desktop::Renderer>>(made)) << std::get<std::string>(made);
+    renderer_ = std::move(std::get<std::unique_ptr<desktop::Renderer>>(made));
+  }
+  void TearDown() override {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  void draw(std::vector<DrawItem> items) {
+    engine::DrawList list;
+    list.background = kSky;
+    list.items = std::move(items);
+    renderer_->drawWorld(list);
+    auto read = renderer_->readPixels();
+    ASSERT_TRUE(std::holds_alternative<desktop::Image>(read)) << std::get<std::string>(read);
+    image_ = std::get<desktop::Image>(read);
+  }
+  Color pixel(int x, int y) const {
+    const std::uint8_t* p = &image_.rgba[static_cast<std::size_t>((y * image_.width + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  // The colour at a world point.
+  Color at(Vec2 world) const {
+    const Vec2 p = renderer_->camera().worldToPixel(world);
+    return pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  headless::StderrDiagnostics diag_{false};
+  std::unique_ptr<desktop::Renderer> renderer_;
+  desktop::Image image_;
+};
+
+#define EXPECT_COLOR(actual, expected) \
+  EXPECT_EQ(actual, expected) << "got " << int((actual).r) << "," << int((actual).g) << "," << int((actual).b)
+
+TEST_F(SurfaceRenderer, BackgroundFillsTheWholeDrawableBeyondTheDesignArea) {
+  draw({});
+  ASSERT_EQ(image_.width, 450);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{449, 0}, std::pair{0, 199}, std::pair{449, 199}, std::pair{225, 100}})
+    EXPECT_COLOR(pixel(x, y), kSky);
+}
+
+TEST_F(SurfaceRenderer, ShapesLandWhereTheCameraPutsThem) {
+  DrawItem outlined = shape(engine::ShapeRenderer::Kind::Rect, {5, 2}, {2, 2}, kYellow);
+  outlined.outline = kRed;
+  outlined.outlineWidth = 0.25f;  // 5 px
+  DrawItem round = shape(engine::ShapeRenderer::Kind::RoundRect, {5, -2.5f}, {3, 2}, kGreen);
+  round.corner = 1;
+  draw({shape(engine::ShapeRenderer::Kind::Rect, {0, 0}, {2, 2}, kRed),
+        shape(engine::ShapeRenderer::Kind::Circle, {-5, 0}, {4, 4}, kGreen), outlined, round});
+  EXPECT_COLOR(at({0, 0}), kRed);
+  EXPECT_COLOR(at({0.9f, 0.9f}), kRed);
+  EXPECT_COLOR(at({1.2f, 0}), kSky);
+  EXPECT_COLOR(at({-5, 0}), kGreen);
+  EXPECT_COLOR(at({-5 + 1.8f, 0}), kGreen);
+  EXPECT_COLOR(at({-5 + 1.7f, 1.7f}), kSky);  // inside the bounding box, outside the circle
+  EXPECT_COLOR(at({5, 2}), kYellow);
+  EXPECT_COLOR(at({5 + 0.88f, 2}), kRed);  // the outline lies inside the edge
+  EXPECT_COLOR(at({5 + 1.1f, 2}), kSky);
+  EXPECT_COLOR(at({5, -2.5f}), kGreen);
+  EXPECT_COLOR(at({5 + 1.4f, -2.5f}), kGreen);
+  EXPECT_COLOR(at({5 + 1.4f, -2.5f + 0.9f}), kSky);  // the rounded corner is cut away
+}
+
+TEST_F(SurfaceRenderer, SpritesKeepTheirProportionsAndRotate) {
+  draw({sprite(kBar, {5, 2}, {2, 2}), sprite(kBar, {5, -2}, {2, 2}, 90), sprite(kSquare, {-5, 0}, {2, 2}, 0, kGreen)});
+  // A 2:1 picture in a 2 × 2 box: 2 wide, 1 tall.
+  EXPECT_COLOR(at({5, 2}), kBlue);
+  EXPECT_COLOR(at({5.8f, 2}), kBlue);
+  EXPECT_COLOR(at({5, 2.7f}), kSky);
+  // Turned a quarter: 1 wide, 2 tall.
+  EXPECT_COLOR(at({5, -2.8f}), kBlue);
+  EXPECT_COLOR(at({5.8f, -2}), kSky);
+  // The item's colour tints the picture.
+  EXPECT_COLOR(at({-5, 0}), kGreen);
+}
+
+TEST_F(SurfaceRenderer, LaterItemsCoverEarlierOnesAcrossTextureChanges) {
+  // shape, sprite, shape: three batches that must stay in the list's order.
+  draw({shape(engine::ShapeRenderer::Kind::Rect, {0, 0}, {6, 3}, kRed), sprite(kSquare, {0, 0}, {2, 2}, 0, kBlue),
+        shape(engine::ShapeRenderer::Kind::Circle, {0, 0}, {1, 1}, kYellow)});
+  EXPECT_COLOR(at({0, 0}), kYellow);
+  EXPECT_COLOR(at({0.8f, 0}), kBlue);
+  EXPECT_COLOR(at({2.5f, 0}), kRed);
+}
+
+TEST_F(SurfaceRenderer, AMissingSpriteIsSkippedAndReportedOnce) {
+  const std::string ghost = "ghost";
+  draw({sprite(ghost, {0, 0}, {2, 2}), sprite(ghost, {1, 0}, {2, 2})});
+  EXPECT_COLOR(at({0, 0}), kSky);
+  ASSERT_EQ(diag_.warnings.size(), 1u);
+  EXPECT_NE(diag_.warnings[0].find("\"ghost\""), std::string::npos);
+}
+
+}  // namespace
