@@ -40,7 +40,7 @@ class FeedingRule : public engine::Behaviour {
     auto* body = require(animal.body(), "rigid body of the animal");
     if (!body) return;
     body->gravityScale = 1;
-    if (auto* drag = object().behaviour<Drag1>()) world().destroy(*drag);
+    if (auto* drag = object().template behaviour<Drag1>()) world().destroy(*drag);
     flag = true;
     auto* sound = require(source, "source");
     if (!sound) return;

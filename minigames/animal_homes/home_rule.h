@@ -32,7 +32,7 @@ class HomeRule : public engine::Behaviour {
     if (animal.tag() != S.tag) return;
     if constexpr (S.defaultClip) anim_ = animal.animation();
     flag = true;
-    if (auto* drag = animal.behaviour<Drag1>()) world().destroy(*drag);
+    if (auto* drag = animal.template behaviour<Drag1>()) world().destroy(*drag);
     if constexpr (S.defaultClip) {
       auto* anim = require(anim_, "animation player of the animal");
       if (!anim) return;

@@ -53,8 +53,8 @@ class IngredientRule : public engine::Behaviour {
     if (other.object().tag() != std::string_view(S.placeTag)) return;
     auto* ingredient = require(obj, "obj");
     if (!ingredient) return;
-    if (auto* drag = ingredient->behaviour<Drag1>()) world().destroy(*drag);
-    auto* sound = require(ingredient->behaviourInParent<WinMusic>(), "WinMusic on obj or above it");
+    if (auto* drag = ingredient->template behaviour<Drag1>()) world().destroy(*drag);
+    auto* sound = require(ingredient->template behaviourInParent<WinMusic>(), "WinMusic on obj or above it");
     if (!sound) return;
     sound->setEnabled(true);
     win = true;

@@ -1,0 +1,22 @@
+// The frame loop in the browser, which owns the loop: the page asks for a frame on
+// every animation frame, and once more, at once, from its handlers of a released finger
+// or mouse button. That second frame lets the game react to a click inside the user's
+// gesture, the only place where browsers let a page open a window or start sound.
+//
+// A lost WebGL context that the browser restores reaches the program as SDL's own
+// SDL_RENDER_DEVICE_RESET event: everything that lived on the graphics card (the SDL
+// renderer, the atlas texture) must then be made again, as after a device reset on the
+// desktop.
+#pragma once
+
+#include <functional>
+
+namespace web {
+
+// Hands `frame` to the browser: it runs once per animation frame from now on, and
+// whenever the page reports a release (see releaseFrame in page.js). Never returns; the
+// caller's stack stays as it is (the program sleeps between frames through Asyncify),
+// so objects on it live as long as the page.
+[[noreturn]] void runBrowserLoop(std::function<void()> frame);
+
+}  // namespace web

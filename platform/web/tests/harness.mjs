@@ -1,0 +1,225 @@
+// What the browser tests share: a static server for build-web/site, Debian's chromium
+// driven by playwright-core, touch input through the DevTools protocol, the game's
+// events (the page keeps them with ?events=1) and the world-to-screen mapping of the
+// game's camera, so that a test touches the objects where the scene files put them.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { serve } from '../serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const root = resolve(here, '../../..');
+export const site = process.env.WEB_SITE_DIR || join(root, 'build-web/site');
+export const outputDir = process.env.WEB_TEST_OUTPUT || join(root, 'build-web/test-output');
+
+// playwright-core lives in the cache that scripts/web-env.sh fills, not in the checkout.
+function loadPlaywright() {
+  const modules = process.env.WEB_NODE_MODULES;
+  const candidates = [modules && join(modules, 'package.json'), join(here, 'package.json')].filter(Boolean);
+  for (const c of candidates) {
+    try {
+      return createRequire(c)('playwright-core');
+    } catch (e) { /* try the next place */ }
+  }
+  throw new Error('playwright-core not found: run scripts/web-test.sh (it installs it)');
+}
+const { chromium } = loadPlaywright();
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('chromium not found on PATH');
+}
+
+// A server and a browser for one test file; close() stops both.
+export async function start() {
+  const server = await serve(site, { port: 0 });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), 'little-sorters-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--use-gl=angle', '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    // Sound waits for a gesture, as on a phone; the tests check that the page unlocks it.
+    '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    viewport: { width: 1280, height: 720 },
+    hasTouch: true,
+    serviceWorkers: 'allow',
+    // Playwright lets pages play sound without a gesture by default; a phone does not.
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+  });
+  let serverOpen = true;
+  return {
+    base,
+    context: browser,
+    // Stops the server (the offline test goes on without it).
+    async stopServer() {
+      if (!serverOpen) return;
+      serverOpen = false;
+      server.closeAllConnections?.();
+      await new Promise((ok) => server.close(ok));
+    },
+    async close() {
+      await browser.close().catch(() => {});
+      if (serverOpen) await this.stopServer();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the game with its events kept; resolves once the first scene is running.
+export async function openGame(ctx, query = '') {
+  const page = ctx.context.pages()[0] && ctx.context.pages()[0].url() === 'about:blank'
+    ? ctx.context.pages()[0] : await ctx.context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(`${ctx.base}index.html?events=1&fullscreen=0${query}`);
+  await waitForEvent(page, (e) => e.event === 'scene');
+  return page;
+}
+
+// Waits until an event matching `match` has arrived (counting from index `from`).
+export async function waitForEvent(page, match, { from = 0, timeout = 15000 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const events = await page.evaluate(() => window.gameEvents || []);
+    const hit = events.slice(from).find(match);
+    if (hit) return hit;
+    if (Date.now() > deadline) {
+      const tail = events.slice(-12).map((e) => JSON.stringify(e)).join('\n  ');
+      throw new Error(`no matching event within ${timeout} ms; last events:\n  ${tail}`);
+    }
+    await page.waitForTimeout(50);
+  }
+}
+
+export async function eventCount(page) {
+  return page.evaluate(() => (window.gameEvents || []).length);
+}
+
+export async function events(page, from = 0) {
+  return page.evaluate((f) => (window.gameEvents || []).slice(f), from);
+}
+
+// The game's camera: the design area (x in [-8.9, 8.9], y in [-5, 5]) whole and
+// centred in the canvas, as large as it fits. World point -> page CSS pixels.
+export async function toScreen(page, [x, y]) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const scale = Math.min(box.width / 17.8, box.height / 10);
+  return { x: box.left + box.width / 2 + x * scale, y: box.top + box.height / 2 - y * scale };
+}
+
+// Touch through the DevTools protocol: real touch events, as a finger makes them.
+async function cdp(page) {
+  if (!page._touchSession) page._touchSession = await page.context().newCDPSession(page);
+  return page._touchSession;
+}
+async function touch(page, type, points) {
+  const session = await cdp(page);
+  await session.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id ?? 0, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+// One finger down at a world point.
+export async function fingerDown(page, at, id = 0) {
+  const p = await toScreen(page, at);
+  await touch(page, 'touchStart', [{ ...p, id }]);
+  return p;
+}
+
+// A tap with one finger at a world point.
+export async function tap(page, at) {
+  const p = await fingerDown(page, at);
+  await page.waitForTimeout(60);
+  await touch(page, 'touchEnd', []);
+  await page.waitForTimeout(60);
+  return p;
+}
+
+// A touch drag through world points, `steps` moves between each two, a frame or so apart.
+export async function drag(page, points, { steps = 8, pause = 20 } = {}) {
+  const screen = [];
+  for (const w of points) screen.push(await toScreen(page, w));
+  await touch(page, 'touchStart', [screen[0]]);
+  await page.waitForTimeout(pause * 2);
+  for (let i = 1; i < screen.length; i++) {
+    const a = screen[i - 1], b = screen[i];
+    for (let s = 1; s <= steps; s++) {
+      await touch(page, 'touchMove', [{ x: a.x + ((b.x - a.x) * s) / steps, y: a.y + ((b.y - a.y) * s) / steps }]);
+      await page.waitForTimeout(pause);
+    }
+  }
+  await page.waitForTimeout(pause * 2);
+  await touch(page, 'touchEnd', []);
+  await page.waitForTimeout(pause * 2);
+}
+
+export { touch };
+
+// A scene file of the game, as the build packed it.
+export function scene(name) {
+  return JSON.parse(readFileSync(join(root, 'content/scenes', `${name}.json`), 'utf8'));
+}
+
+// Objects of a scene file with their world positions (children add their parent's).
+export function scenePositions(name) {
+  const out = new Map();
+  const walk = (o, base) => {
+    const p = o.position || [0, 0];
+    const at = [base[0] + p[0], base[1] + p[1]];
+    if (o.name && !out.has(o.name)) out.set(o.name, { ...o, at });
+    for (const c of o.children || []) walk(c, at);
+  };
+  for (const o of scene(name).objects) walk(o, [0, 0]);
+  return out;
+}
+
+// Saves a screenshot into the test output folder; returns its path.
+export async function screenshot(page, name) {
+  mkdirSync(outputDir, { recursive: true });
+  const path = join(outputDir, name);
+  await page.screenshot({ path });
+  return path;
+}
+
+// How many distinct colours (of 32 levels a channel) the page shows: a blank or
+// single-colour canvas has one or two, a drawn scene hundreds.
+export async function colourCount(page) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 16) seen.add(((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3));
+    return seen.size;
+  }, png);
+}
+
+// The state of the page's audio context ('suspended', 'running', ...), or null.
+export async function audioState(page) {
+  return page.evaluate(() => (window.Module && window.Module.SDL2 && window.Module.SDL2.audioContext
+    ? window.Module.SDL2.audioContext.state : null));
+}

@@ -1,0 +1,135 @@
+// What the page does around the game: sound unlocked by a drag alone, a hidden page
+// that stops game time and sound, and the store link opened inside the very touch that
+// asks for it (browsers block windows opened later).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import * as h from './harness.mjs';
+
+const menu = h.scenePositions('main_menu');
+const chooser = h.scenePositions('choose');
+
+// Tells the page it is hidden or shown again, as a browser does when another tab or app
+// comes to the front.
+async function setHidden(page, hidden) {
+  await page.evaluate((on) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => on });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+describe('the page', () => {
+  let ctx;
+  before(async () => {
+    ctx = await h.start();
+    // Every window.open, with the event being handled at that moment (none in a frame
+    // the browser runs on its own), instead of a real window.
+    await ctx.context.addInitScript(() => {
+      window.openedWindows = [];
+      window.open = (url) => {
+        window.openedWindows.push({ url: String(url), during: window.event ? window.event.type : null });
+        return null;
+      };
+    });
+  });
+  after(async () => ctx?.close());
+
+  it('resumes suspended sound after a drag alone', async () => {
+    const page = await h.openGame(ctx);
+    // Drags over empty background: no tap, no click. Twice, since a first touch may also
+    // be caught by one-off listeners of the libraries; the page's own must hold each time.
+    for (let round = 0; round < 2; round++) {
+      await page.evaluate(() => window.Module.SDL2.audioContext.suspend());
+      assert.equal(await h.audioState(page), 'suspended');
+      await h.drag(page, [[-3, -4.5], [3, -4.5]]);
+      await page.waitForTimeout(200);
+      assert.equal(await h.audioState(page), 'running', `after drag ${round + 1}`);
+    }
+    await page.close();
+  });
+
+  it('stops game time and sound while hidden', async () => {
+    const page = await h.openGame(ctx);
+    await h.tap(page, menu.get('button_start').at);
+    const tapped = await h.waitForEvent(page, (e) => e.event === 'sound');
+    // The chooser is due one second of game time later; hide the page for two. (A
+    // headless browser has no other tab to switch to: the page is told it is hidden the
+    // way a browser tells it, while it keeps its animation frames, so the pause must
+    // come from the game itself.)
+    await setHidden(page, true);
+    const hiddenAt = Date.now();
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
+    await page.waitForTimeout(2000);
+    const whileHidden = (await h.events(page)).filter((e) => e.event === 'scene' && e.name === 'Choose');
+    assert.deepEqual(whileHidden, [], 'no game time passed while hidden');
+    await setHidden(page, false);
+    const choose = await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
+    assert.ok(Date.now() - hiddenAt >= 2000);
+    // Game time: about a second from the tap, not the three that passed on the clock.
+    assert.ok(choose.t - tapped.t < 1.5, `${choose.t - tapped.t} s of game time`);
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+    await page.close();
+  });
+
+  it('opens the store page inside the touch that asks for it', async () => {
+    const page = await h.openGame(ctx, '&seed=3');
+    // The rate button sits behind the grown-up question: the star opens one of two
+    // panels at random, each with the rate button at another answer's place.
+    const star = [...h.scenePositions('main_menu').values()].filter((o) => o.name === 'button_info');
+    const panels = h.scene('main_menu').objects.filter((o) => /^rate_question/.test(o.name));
+    const rateAt = panels.map((p) => {
+      const b = p.children.find((c) => c.name === 'button_rate');
+      return [(p.position || [0, 0])[0] + b.position[0], (p.position || [0, 0])[1] + b.position[1]];
+    });
+    assert.ok(rateAt.length > 0);
+    const starAt = [6.4, -3.4];
+    assert.ok(star.length > 0);
+    let opened = [];
+    for (let attempt = 0; attempt < 8 && opened.length === 0; attempt++) {
+      await h.tap(page, starAt);
+      await page.waitForTimeout(150);
+      for (const at of rateAt) {
+        await h.tap(page, at);
+        await page.waitForTimeout(150);
+        opened = await page.evaluate(() => window.openedWindows);
+        if (opened.length) break;
+      }
+    }
+    assert.equal(opened.length, 1, JSON.stringify(opened));
+    assert.match(opened[0].url, /^https:\/\//);
+    assert.equal(opened[0].during, 'touchend', 'window.open ran inside the release handler');
+    const event = (await h.events(page)).find((e) => e.event === 'open_url');
+    assert.ok(event, 'the game reported the address it opened');
+    assert.equal(event.url, opened[0].url);
+    await page.close();
+  });
+
+  // The page asks the browser to restore a lost context and tells the program when it
+  // is back (an SDL_RENDER_DEVICE_RESET event); the program must then make its renderer
+  // and atlas texture again, which the desktop frame loop does not do yet.
+  it('a tap on a chooser button still works after a lost WebGL context came back', {
+    todo: 'the frame loop does not yet remake the renderer on SDL_RENDER_DEVICE_RESET',
+  }, async () => {
+    const page = await h.openGame(ctx);
+    await h.tap(page, menu.get('button_start').at);
+    await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
+    await page.evaluate(async () => {
+      const gl = document.getElementById('canvas').getContext('webgl2') ||
+        document.getElementById('canvas').getContext('webgl');
+      const lose = gl.getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      await new Promise((ok) => setTimeout(ok, 300));
+      lose.restoreContext();
+    });
+    await page.waitForFunction(() => window.gameGraphicsRestored === 1, null, { timeout: 5000 });
+    await page.waitForTimeout(500);
+    assert.ok((await h.colourCount(page)) > 100, 'the chooser is drawn again');
+    await h.screenshot(page, 'after-context-loss.png');
+    const from = await h.eventCount(page);
+    await h.tap(page, chooser.get('FruitLevel').at);
+    const scene = await h.waitForEvent(page, (e) => e.event === 'scene', { from });
+    assert.equal(scene.name, 'fruit_1');
+    await page.close();
+  });
+});

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/site/ and, with --serve, serves it.
+#
+#   scripts/build-web.sh [--serve] [--host H] [--port P]
+#
+# Installs what is missing (Debian's emscripten, node-acorn, chromium, brotli; the npm
+# packages of the browser tests), builds SDL2, zlib and libpng for the web once (cached
+# outside the checkout, see scripts/web-libs.sh), draws the atlas and the sounds with the
+# native asset tools (build-web/native), compiles the game with emscripten
+# (build-web/wasm), writes the page, the manifest, the icons and the offline cache, and
+# prints the size of every file with the compressed total.
+#
+# GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+serve=""
+host=127.0.0.1
+port=8080
+while (($#)); do
+  case "$1" in
+    --serve) serve=1 ;;
+    --web) ;; # as passed on by ./play --web
+    --host) host=${2:?--host needs a value}; shift ;;
+    --port) port=${2:?--port needs a value}; shift ;;
+    -h | --help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+if ! [[ "$port" =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
+  echo "build-web: --port: expected a port number, got $port" >&2
+  exit 2
+fi
+
+# shellcheck source=web-env.sh
+source "$root/scripts/web-env.sh"
+web_install_deps
+
+out="$root/build-web"
+prefix=$("$root/scripts/web-libs.sh" | tail -n1)
+
+# ---- the assets, drawn natively
+echo "build-web: assets"
+native="$out/native"
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF \
+  -DGAME_BUILD_SDL=OFF >"$out/native-configure.log" 2>&1 || { tail -n 30 "$out/native-configure.log" >&2; exit 1; }
+cmake --build "$native" --target game_assets game-sim >"$out/native-build.log" 2>&1 ||
+  { tail -n 30 "$out/native-build.log" >&2; exit 1; }
+# The package carries the content as it is now: check it natively first, where a damaged
+# file is reported with its place and reason (the web build has no exceptions for that).
+echo "frames 1" | "$native/game-sim" --content "$root/content" - >"$out/content-check.log" 2>&1 ||
+  { echo "build-web: the content does not load:" >&2; grep -v '^{' "$out/content-check.log" >&2; exit 1; }
+assets="$native/assets"
+icon_tool="$native/make-icons"
+if [[ ! -x "$icon_tool" || "$root/platform/web/tools/make_icons.cpp" -nt "$icon_tool" ]]; then
+  c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
+    "$root/platform/web/tools/make_icons.cpp" -lpng -o "$icon_tool"
+fi
+
+# ---- the game, compiled with emscripten
+echo "build-web: game"
+wasm="$out/wasm"
+emcmake cmake -S "$root/platform/web" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DGAME_WEB_ASSETS_DIR="$assets" \
+  -DCMAKE_CXX_FLAGS="${GAME_WEB_CXXFLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${GAME_WEB_LDFLAGS:-}" >"$out/wasm-configure.log" 2>&1 ||
+  { tail -n 30 "$out/wasm-configure.log" >&2; exit 1; }
+cmake --build "$wasm" --target little-sorters >"$out/wasm-build.log" 2>&1 ||
+  { grep -E 'error|warning' "$out/wasm-build.log" | grep -v '^/usr/bin/em' | head -n 30 >&2; tail -n 5 "$out/wasm-build.log" >&2; exit 1; }
+
+# ---- the site
+site="$out/site"
+rm -rf "$site.new"
+mkdir -p "$site.new/icons"
+cp "$root/platform/web/page/index.html" "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" \
+  "$site.new/"
+cp "$wasm/little-sorters.js" "$wasm/little-sorters.wasm" "$wasm/little-sorters.data" "$site.new/"
+"$icon_tool" --atlas "$assets" --sprite orange --out "$site.new/icons" --sizes 192,512 --background '#FFF4D6'
+
+# The offline cache holds every file but the worker itself, versioned by their contents.
+files=$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
+list=$(echo "$files" | sed 's/.*/"&"/' | paste -sd, -)
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[$list]|" "$root/platform/web/page/sw.js" >"$site.new/sw.js"
+rm -rf "$site"
+mv "$site.new" "$site"
+
+# ---- sizes
+web_print_sizes "$site"
+
+if [[ -n "$serve" ]]; then
+  echo "build-web: open http://$host:$port/ (Ctrl-C stops)"
+  if command -v python3 >/dev/null; then
+    exec python3 "$root/platform/web/serve.py" --host "$host" --port "$port" "$site"
+  fi
+  exec node "$root/platform/web/serve.mjs" --host "$host" --port "$port" "$site"
+fi
