@@ -26,6 +26,10 @@ GameContent& gameContent() {
   return *content;
 }
 
+bool isLevel(const std::string& sceneName) {
+  return sceneName != "MainMenu" && sceneName != "Choose" && sceneName != "Info";
+}
+
 Percentiles percentiles(std::vector<double>& v) {
   if (v.empty()) return {};
   std::sort(v.begin(), v.end());

@@ -20,6 +20,9 @@ struct GameContent {
 // The game's registry, scenes and settings (aborts with the message when they don't load).
 GameContent& gameContent();
 
+// True for the scenes a child plays (every scene but the menus: main menu, chooser, info).
+[[nodiscard]] bool isLevel(const std::string& sceneName);
+
 // Median and 99th percentile of a list of durations (sorted in place).
 struct Percentiles {
   double median = 0;

@@ -1,6 +1,6 @@
-// Per-frame cost of every level scene in the headless engine, with a child's pointer
-// traffic: update, pointer, triggers, routines and the draw list. Reports the median and
-// the 99th percentile over 600 frames at a fixed seed.
+// Per-frame cost of every scene in the headless engine, with a child's pointer traffic:
+// update, pointer, triggers, routines and the draw list. Reports the median and the 99th
+// percentile over 600 frames at a fixed seed (fewer when the drags finish the level).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,11 +19,13 @@ void framesOfScene(benchmark::State& state, int index) {
   options.start = std::to_string(index);
   options.printWarnings = false;
   std::vector<double> frameMicros;
+  std::size_t objects = 0;
   for (auto _ : state) {
     headless::Simulator sim(*content.catalogue, content.registry, content.settings, options);
     sim.frames(2);
     headless::SeededRandom rng(42);
     frameMicros.clear();
+    objects = sim.world().objects().size();
     std::vector<engine::GameObject*> movable;
     for (auto* o : sim.world().objects())
       for (const auto& b : o->behaviours())
@@ -48,10 +50,12 @@ void framesOfScene(benchmark::State& state, int index) {
       if (sim.world().currentScene() != scene) break;  // a finished level moves on
     }
   }
+  state.counters["frames"] = static_cast<double>(frameMicros.size());
   const auto p = bench::percentiles(frameMicros);
   state.counters["median_us"] = p.median;
   state.counters["p99_us"] = p.p99;
-  state.counters["objects"] = 0;
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["level"] = scene && bench::isLevel(scene->name) ? 1 : 0;
   state.SetLabel(scene ? scene->name : "?");
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "bench_support.h"
+#include "engine/scene_data.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -26,6 +27,8 @@ void loadScene(benchmark::State& state, int index) {
   const auto p = bench::percentiles(micros);
   state.counters["median_us"] = p.median;
   state.counters["p99_us"] = p.p99;
+  const engine::SceneDef* scene = bench::gameContent().catalogue->byIndex(index);
+  state.SetLabel(scene ? scene->name : "?");
 }
 
 void registerAll() {

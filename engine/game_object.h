@@ -28,13 +28,21 @@ class GameObject {
 
   // Its own flag, and whether it and all its ancestors are active.
   [[nodiscard]] bool activeSelf() const noexcept { return active_; }
-  [[nodiscard]] bool activeInHierarchy() const noexcept;
+  [[nodiscard]] bool activeInHierarchy() const noexcept {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (!o->active_) return false;
+    return true;
+  }
   // Deactivating ends the routines of its behaviours and of those beneath it.
   void setActive(bool on);
 
   // World position (a child moves with its parent).
-  [[nodiscard]] Vec3 position() const noexcept;
-  void setPosition(Vec3 p) noexcept;
+  [[nodiscard]] Vec3 position() const noexcept {
+    Vec3 p = local_;
+    for (const GameObject* o = parent_; o; o = o->parent_) p = p + o->local_;
+    return p;
+  }
+  void setPosition(Vec3 p) noexcept { local_ = parent_ ? p - parent_->position() : p; }
   [[nodiscard]] Vec3 localPosition() const noexcept { return local_; }
 
   [[nodiscard]] GameObject* parent() const noexcept { return parent_; }
@@ -87,24 +95,27 @@ class GameObject {
     return nullptr;
   }
 
-  ObjectId id_ = 0;
-  World* world_ = nullptr;
-  std::string name_;
-  std::string tag_;
+  // What the passes of a frame read comes first, so that walking the objects touches as
+  // few cache lines as it can: activity, hierarchy, position and behaviours, then the
+  // collider and the picture, then the rest.
   bool active_ = true;
   bool template_ = false;
   bool survivor_ = false;
-  std::size_t order_ = 0;  // place in scene order
   Vec3 local_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  ObjectId id_ = 0;
+  std::size_t order_ = 0;  // place in scene order
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  std::optional<Collider> collider_;
   std::optional<SpriteRenderer> sprite_;
   std::optional<ShapeRenderer> shape_;
-  std::optional<Collider> collider_;
   std::optional<RigidBody> body_;
-  std::optional<AudioSource> audio_;
   std::optional<AnimationPlayer> animation_;
-  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  World* world_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::string name_;
+  std::string tag_;
+  std::optional<AudioSource> audio_;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const 
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also numbers too large for a double
     return ContentError{file + ": malformed JSON: " + e.what()};
   }
   if (!j.is_object() || !j.contains("clips") || !j["clips"].is_object())
@@ -101,7 +101,7 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
   json list;
   try {
     list = json::parse(*listText);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also numbers too large for a double
     return ContentError{listFile + ": malformed JSON: " + e.what()};
   }
   if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())

@@ -229,7 +229,7 @@ class SceneParser {
     json root;
     try {
       root = json::parse(textIn);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also numbers too large for a double
       throw Fault{file_ + ": malformed JSON: " + e.what()};
     }
     const Place top(file_, "");
@@ -316,7 +316,7 @@ class SceneParser {
     json j;
     try {
       j = json::parse(*textIn);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also numbers too large for a double
       throw Fault{source_.displayPrefix + rel + ": malformed JSON: " + e.what()};
     }
     if (!j.is_object()) throw Fault{source_.displayPrefix + rel + ": expected an object"};

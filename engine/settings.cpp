@@ -50,7 +50,7 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // also numbers too large for a double
     return SettingsError{f + ": malformed JSON: " + e.what()};
   }
   if (!j.is_object()) return SettingsError{f + ": expected an object"};

@@ -15,9 +15,11 @@ bool circleBox(const TriggerGrid::Shape& c, const TriggerGrid::Shape& b) noexcep
   return dx * dx + dy * dy <= c.half.x * c.half.x;
 }
 
+// Shapes far outside any scene, huge or not finite (a runaway position) are left out
+// rather than stretching the grid over them. The comparisons are false for NaN.
 bool usable(const TriggerGrid::Shape& s) noexcept {
-  return std::isfinite(s.center.x) && std::isfinite(s.center.y) && std::isfinite(s.half.x) && std::isfinite(s.half.y) &&
-         std::fabs(s.center.x) < 1e6f && std::fabs(s.center.y) < 1e6f && s.half.x < 1e4f && s.half.y < 1e4f;
+  return std::fabs(s.center.x) < 1e6f && std::fabs(s.center.y) < 1e6f && s.half.x < 1e4f && s.half.y < 1e4f &&
+         s.half.x > -1e4f && s.half.y > -1e4f;
 }
 }  // namespace
 
@@ -33,73 +35,155 @@ bool TriggerGrid::overlap(const Shape& a, const Shape& b) noexcept {
          std::fabs(a.center.y - b.center.y) <= a.half.y + b.half.y;
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> TriggerGrid::overlaps(const std::vector<Shape>& shapes) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
-  if (shapes.size() < 2) return out;
-  // A uniform grid over the shapes' bounds, its cell size from the typical shape size,
-  // filled with a counting sort: no hashing and two allocations, whatever the count.
-  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f, sum = 0;
-  std::size_t n = 0;
-  bool anyTrigger = false;
-  for (const Shape& s : shapes) {
-    if (!usable(s)) continue;
-    minX = std::min(minX, s.center.x - s.half.x);
-    minY = std::min(minY, s.center.y - s.half.y);
-    maxX = std::max(maxX, s.center.x + s.half.x);
-    maxY = std::max(maxY, s.center.y + s.half.y);
-    sum += std::max(s.half.x, s.half.y);
-    anyTrigger = anyTrigger || s.trigger;
-    ++n;
-  }
-  if (n < 2 || !anyTrigger) return out;
-  float cell = std::max(0.05f, 4.0f * sum / static_cast<float>(n));
-  // Keep the grid at most a few cells per shape.
-  const float area = std::max(1e-6f, (maxX - minX) * (maxY - minY));
-  cell = std::max(cell, std::sqrt(area / static_cast<float>(n)));
-  cell = std::max(cell, std::max(maxX - minX, maxY - minY) / (16.0f * static_cast<float>(n)));
-  const auto cols = static_cast<std::size_t>((maxX - minX) / cell) + 1;
-  const auto rows = static_cast<std::size_t>((maxY - minY) / cell) + 1;
-  auto colOf = [&](float x) { return std::min(cols - 1, static_cast<std::size_t>(std::max(0.0f, (x - minX) / cell))); };
-  auto rowOf = [&](float y) { return std::min(rows - 1, static_cast<std::size_t>(std::max(0.0f, (y - minY) / cell))); };
+std::vector<TriggerGrid::Pair> TriggerGrid::overlaps(const std::vector<Shape>& shapes) {
+  TriggerGrid grid;
+  grid.find(shapes);
+  return std::move(grid.pairs_);
+}
 
-  std::vector<std::uint32_t> start(cols * rows + 1, 0);
-  for (const Shape& s : shapes) {
-    if (!usable(s)) continue;
-    for (std::size_t r = rowOf(s.center.y - s.half.y); r <= rowOf(s.center.y + s.half.y); ++r)
-      for (std::size_t c = colOf(s.center.x - s.half.x); c <= colOf(s.center.x + s.half.x); ++c) ++start[r * cols + c + 1];
+namespace {
+// Up to this many shapes, testing every pair is as quick as building a grid.
+constexpr std::size_t kFewShapes = 24;
+// Shape indices keep one bit free for the trigger flag.
+constexpr std::size_t kMaxShapes = std::size_t{1} << 31;
+// Widens the reach of a search a little beyond the exact sum of two half extents, so
+// that rounding never hides a pair that the exact test would accept.
+constexpr float kSlack = 1.0001f;
+}  // namespace
+
+void TriggerGrid::Bounds::add(const Shape& s) noexcept {
+  minX = std::min(minX, s.center.x);
+  minY = std::min(minY, s.center.y);
+  maxX = std::max(maxX, s.center.x);
+  maxY = std::max(maxY, s.center.y);
+  sum += std::max(s.half.x, s.half.y);
+  anyTrigger = anyTrigger || s.trigger;
+}
+
+const std::vector<TriggerGrid::Pair>& TriggerGrid::find(const std::vector<Shape>& shapes) {
+  pairs_.clear();
+  ids_.clear();
+  Bounds bounds;
+  for (std::size_t i = 0; i < shapes.size() && i < kMaxShapes; ++i)
+    if (usable(shapes[i])) {
+      ids_.push_back(static_cast<std::uint32_t>(i));
+      bounds.add(shapes[i]);
+    }
+  // Each level files the shapes that fit its cells and finds all their pairs, with one
+  // another and with the larger shapes; the larger ones form the next level, with larger
+  // cells. Fewer than half the shapes are larger than the cells, so the levels are few.
+  while (ids_.size() >= 2 && bounds.anyTrigger) {
+    if (ids_.size() <= kFewShapes) {
+      bruteForce(shapes);
+      break;
+    }
+    const Bounds level = bounds;
+    bounds = {};
+    solve(shapes, level);
+    for (const std::uint32_t id : ids_) bounds.add(shapes[id]);
   }
-  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<std::uint32_t> cells(start.back());
-  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  for (std::uint32_t i = 0; i < shapes.size(); ++i) {
-    const Shape& s = shapes[i];
-    if (!usable(s)) continue;
-    for (std::size_t r = rowOf(s.center.y - s.half.y); r <= rowOf(s.center.y + s.half.y); ++r)
-      for (std::size_t c = colOf(s.center.x - s.half.x); c <= colOf(s.center.x + s.half.x); ++c)
-        cells[fill[r * cols + c]++] = i;
+  return pairs_;
+}
+
+void TriggerGrid::bruteForce(const std::vector<Shape>& shapes) {
+  for (std::size_t a = 0; a < ids_.size(); ++a)
+    for (std::size_t b = a + 1; b < ids_.size(); ++b) {
+      const std::uint32_t i = ids_[a], j = ids_[b];
+      if ((shapes[i].trigger || shapes[j].trigger) && overlap(shapes[i], shapes[j]))
+        pairs_.emplace_back(std::min(i, j), std::max(i, j));
+    }
+  ids_.clear();
+}
+
+void TriggerGrid::solve(const std::vector<Shape>& shapes, const Bounds& b) {
+  const std::size_t n = ids_.size();
+  // Cells twice the typical shape across, and never more than a few cells per shape.
+  const float count = static_cast<float>(n);
+  float cell = std::max(0.05f, 4.0f * b.sum / count);
+  cell = std::max(cell, std::sqrt(std::max(1e-6f, (b.maxX - b.minX) * (b.maxY - b.minY)) / count));
+  cell = std::max(cell, std::max(b.maxX - b.minX, b.maxY - b.minY) / (16.0f * count));
+  const float inv = 1.0f / cell;
+  const float minX = b.minX, minY = b.minY;
+  const auto cols = static_cast<std::uint32_t>((b.maxX - minX) * inv) + 1;
+  const auto rows = static_cast<std::uint32_t>((b.maxY - minY) * inv) + 1;
+  // Monotonic, so a search over the cells between two points' cells sees every centre
+  // between them.
+  const auto colOf = [&](float x) { return std::min(cols - 1, static_cast<std::uint32_t>(std::max(0.0f, (x - minX) * inv))); };
+  const auto rowOf = [&](float y) { return std::min(rows - 1, static_cast<std::uint32_t>(std::max(0.0f, (y - minY) * inv))); };
+
+  // File the shapes that fit a cell (both half extents at most half a cell) by the cell
+  // of their centre, with a counting sort; start_[k] .. start_[k + 1] is cell k.
+  const float fits = cell / 2;
+  float reachX = 0, reachY = 0;  // the largest half extents among the filed shapes
+  constexpr std::uint32_t kLarge = ~std::uint32_t{0};
+  large_.clear();
+  cellOf_.resize(n);
+  start_.assign(std::size_t{cols} * rows + 2, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Shape& s = shapes[ids_[k]];
+    if (s.half.x > fits || s.half.y > fits) {
+      large_.push_back(ids_[k]);
+      cellOf_[k] = kLarge;
+      continue;
+    }
+    reachX = std::max(reachX, s.half.x);
+    reachY = std::max(reachY, s.half.y);
+    cellOf_[k] = rowOf(s.center.y) * cols + colOf(s.center.x);
+    ++start_[cellOf_[k] + 2];
   }
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < cols; ++c) {
-      const std::size_t k = r * cols + c;
-      for (std::uint32_t a = start[k]; a < start[k + 1]; ++a) {
-        const std::uint32_t i = cells[a];
-        const Shape& si = shapes[i];
-        for (std::uint32_t b = a + 1; b < start[k + 1]; ++b) {
-          const std::uint32_t j = cells[b];
-          const Shape& sj = shapes[j];
-          if (!si.trigger && !sj.trigger) continue;
-          if (!overlap(si, sj)) continue;
-          // Report a pair only from the cell holding the lower-left corner of the two
-          // shapes' overlap, so that it comes out once.
-          const float ox = std::max(si.center.x - si.half.x, sj.center.x - sj.half.x);
-          const float oy = std::max(si.center.y - si.half.y, sj.center.y - sj.half.y);
-          if (colOf(ox) != c || rowOf(oy) != r) continue;
-          out.emplace_back(std::min(i, j), std::max(i, j));
-        }
+  if (large_.size() == n) return bruteForce(shapes);  // cannot happen; never loop forever
+  for (std::size_t k = 2; k < start_.size(); ++k) start_[k] += start_[k - 1];
+  entries_.resize(n - large_.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    if (cellOf_[k] == kLarge) continue;
+    const std::uint32_t id = ids_[k];
+    const Shape& s = shapes[id];
+    entries_[start_[cellOf_[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
+  }
+
+  // Every pair has a trigger in it, so only triggers search, and each searches the cells
+  // its partners can be filed in: its centre, give or take its half extents plus the
+  // largest filed ones. Row by row those cells are one run of entries.
+  //  - A filed trigger meets another filed trigger from both sides: the earlier keeps it.
+  //  - A larger shape is filed nowhere, so it searches whether it is a trigger or not;
+  //    then it pairs with every filed shape, or with the filed triggers only.
+  // Filed triggers before `firstTrigger` are passed over, filed non-triggers when
+  // `needTrigger`. The tests of a candidate are combined without branches: which ones
+  // pass is not predictable, and they are cheap.
+  const auto filed = static_cast<std::uint32_t>(entries_.size());
+  const std::size_t searches = filed + large_.size();
+  for (std::size_t q = 0; q < searches; ++q) {
+    Entry e;
+    std::uint32_t firstTrigger = 0;
+    bool needTrigger = false;
+    if (q < filed) {
+      if ((entries_[q].index & 1) == 0) continue;
+      e = entries_[q];
+      firstTrigger = static_cast<std::uint32_t>(q) + 1;
+    } else {
+      const std::uint32_t id = large_[q - filed];
+      const Shape& s = shapes[id];
+      e = {s.center, s.half, id << 1};
+      needTrigger = !s.trigger;
+    }
+    const std::uint32_t i = e.index >> 1;
+    const float rx = (e.half.x + reachX) * kSlack, ry = (e.half.y + reachY) * kSlack;
+    const std::uint32_t c0 = colOf(e.center.x - rx), c1 = colOf(e.center.x + rx) + 1;
+    const std::uint32_t r1 = rowOf(e.center.y + ry);
+    for (std::uint32_t r = rowOf(e.center.y - ry); r <= r1; ++r) {
+      const std::uint32_t last = start_[std::size_t{r} * cols + c1];
+      for (std::uint32_t a = start_[std::size_t{r} * cols + c0]; a < last; ++a) {
+        const Entry& f = entries_[a];
+        const bool wanted = (f.index & 1) != 0 ? a >= firstTrigger : !needTrigger;
+        const bool near = (std::fabs(e.center.x - f.center.x) <= (e.half.x + f.half.x) * kSlack) &
+                          (std::fabs(e.center.y - f.center.y) <= (e.half.y + f.half.y) * kSlack);
+        if (!(wanted & near)) continue;
+        const std::uint32_t j = f.index >> 1;
+        if (overlap(shapes[i], shapes[j])) pairs_.emplace_back(std::min(i, j), std::max(i, j));
       }
     }
   }
-  return out;
+  ids_.swap(large_);
 }
 
 }  // namespace engine

@@ -17,10 +17,69 @@ void Routine::promise_type::unhandled_exception() noexcept {
   std::terminate();
 }
 
+namespace {
+// Asks for the memory of an object or component a few steps ahead in a pass over a
+// list, so that its cache line is on its way by the time the pass gets there: the
+// objects lie apart on the heap and a pass over many of them waits on memory.
+constexpr std::size_t kAhead = 8;
+template <class T>
+void prefetchAhead(const std::vector<T>& list, std::size_t i, const void* (*pick)(const T&)) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  if (i + kAhead < list.size())
+    if (const void* p = pick(list[i + kAhead])) __builtin_prefetch(p);
+#else
+  (void)list, (void)i, (void)pick;
+#endif
+}
+
+// A set of contacts with open addressing, rebuilt each frame: a lookup is a few steps
+// through one flat array, and filling it allocates nothing once it has grown. A contact
+// is known by the places of its two colliders in the world's collider list, which hold
+// until the next scene load (the list only grows), packed lower first; 0 is no contact.
+class ContactSet {
+ public:
+  [[nodiscard]] static std::uint64_t key(std::uint32_t a, std::uint32_t b) noexcept {
+    return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+  }
+  // Empties the set, with room for `count` keys.
+  void reset(std::size_t count) {
+    unsigned bits = 4;
+    while ((std::size_t{1} << bits) < 2 * count) ++bits;
+    slots_.assign(std::size_t{1} << bits, 0);
+    shift_ = 64 - bits;
+  }
+  void clear() { slots_.clear(); }
+  [[nodiscard]] bool contains(std::uint64_t key) const noexcept {
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = slot(key);; i = (i + 1) & mask) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+  // Adds a key not yet in the set; reset() made room for it.
+  void insert(std::uint64_t key) noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slot(key);
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = key;
+  }
+
+ private:
+  [[nodiscard]] std::size_t slot(std::uint64_t key) const noexcept {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::vector<std::uint64_t> slots_;
+  unsigned shift_ = 60;
+};
+}  // namespace
+
 struct World::TriggerScratch {
+  TriggerGrid grid;
   std::vector<TriggerGrid::Shape> shapes;
-  std::vector<GameObject*> owners;
-  std::vector<unsigned long long> now;
+  std::vector<std::uint32_t> place;  // each shape's place in the collider list
+  ContactSet previous;               // the pairs that overlapped in the last frame
+  ContactSet current;
   std::vector<std::pair<GameObject*, GameObject*>> fresh;
 };
 
@@ -82,7 +141,12 @@ void World::applyLoad() {
   objects_.clear();
   templates_.clear();
   objects_ = std::move(keep);
-  contacts_.clear();
+  withCollider_.clear();
+  withBehaviours_.clear();
+  moved_.clear();
+  drawn_.clear();
+  listed_ = 0;
+  scratch_->previous.clear();
   pressed_ = {};
   current_ = scene;
   instantiate(*scene);
@@ -223,6 +287,16 @@ void World::playOnEnable(GameObject& root) {
   if (AudioSource* a = root.audio(); a && a->enabled_ && a->playOnEnable) playSound(*a);
   if (AnimationPlayer* p = root.animation(); p && p->playOnStart) p->playDefault();
   for (GameObject* c : root.children_) playOnEnable(*c);
+}
+
+void World::syncLists() {
+  for (; listed_ < objects_.size(); ++listed_) {
+    GameObject* o = objects_[listed_].get();
+    if (Collider* c = o->collider()) withCollider_.emplace_back(o, c);
+    if (!o->behaviours_.empty()) withBehaviours_.push_back(o);
+    if (o->body() || o->animation()) moved_.push_back({o, o->body(), o->animation()});
+    if (o->shape() || o->sprite()) drawn_.push_back({o, o->shape(), o->sprite(), o->animation()});
+  }
 }
 
 void World::renumber() {
@@ -575,11 +649,13 @@ void World::runPointer() {
 void World::runTriggers() {
   TriggerScratch& t = *scratch_;
   t.shapes.clear();
-  t.owners.clear();
-  for (const auto& up : objects_) {
-    GameObject& o = *up;
-    Collider* c = o.collider();
-    if (!c || !c->enabled || !o.activeInHierarchy()) continue;
+  t.place.clear();
+  syncLists();
+  for (std::size_t k = 0; k < withCollider_.size(); ++k) {
+    prefetchAhead<std::pair<GameObject*, Collider*>>(withCollider_, k, [](const auto& e) -> const void* { return e.second; });
+    auto [object, c] = withCollider_[k];
+    GameObject& o = *object;
+    if (!c->enabled || !o.activeInHierarchy()) continue;
     const Vec3 p = o.position();
     TriggerGrid::Shape s;
     s.center = {p.x + c->offset.x, p.y + c->offset.y};
@@ -587,30 +663,28 @@ void World::runTriggers() {
     s.half = s.circle ? Vec2{c->radius, c->radius} : Vec2{c->size.x / 2, c->size.y / 2};
     s.trigger = c->trigger;
     t.shapes.push_back(s);
-    t.owners.push_back(&o);
+    t.place.push_back(static_cast<std::uint32_t>(k));
   }
-  const auto pairs = TriggerGrid::overlaps(t.shapes);
-  // The key of a pair packs both object ids.
-  t.now.clear();
-  for (auto [i, j] : pairs) {
-    const ObjectId a = std::min(t.owners[i]->id_, t.owners[j]->id_), b = std::max(t.owners[i]->id_, t.owners[j]->id_);
-    t.now.push_back((static_cast<unsigned long long>(a) << 32) ^ b);
-  }
+  const auto& pairs = t.grid.find(t.shapes);
+  // A pair that did not overlap in the last frame is a new contact.
   t.fresh.clear();
-  for (std::size_t k = 0; k < pairs.size(); ++k)
-    if (!std::binary_search(contacts_.begin(), contacts_.end(), t.now[k]))
-      t.fresh.emplace_back(t.owners[pairs[k].first], t.owners[pairs[k].second]);
-  std::sort(t.now.begin(), t.now.end());
-  contacts_.swap(t.now);
+  t.current.reset(pairs.size());
+  for (auto [i, j] : pairs) {
+    const std::uint64_t key = ContactSet::key(t.place[i], t.place[j]);
+    if (!t.previous.contains(key)) t.fresh.emplace_back(withCollider_[t.place[i]].first, withCollider_[t.place[j]].first);
+    t.current.insert(key);
+  }
+  std::swap(t.previous, t.current);
+  if (t.fresh.empty()) return;
   for (auto& [a, b] : t.fresh)
     if (a->order_ > b->order_) std::swap(a, b);
   std::sort(t.fresh.begin(), t.fresh.end(), [](const auto& x, const auto& y) {
     return std::make_pair(x.first->order_, x.second->order_) < std::make_pair(y.first->order_, y.second->order_);
   });
   // Callbacks may spawn objects; the pairs found above stay valid (objects are never
-  // destroyed in a frame), so dispatch from a copy.
-  const auto fresh = t.fresh;
-  for (auto [a, b] : fresh) {
+  // destroyed in a frame), and nothing a callback does touches this list.
+  for (std::size_t k = 0; k < t.fresh.size(); ++k) {
+    auto [a, b] = t.fresh[k];
     for (auto [self, other] : {std::make_pair(a, b), std::make_pair(b, a)}) {
       for (std::size_t j = 0; j < self->behaviours_.size(); ++j) {
         Behaviour& beh = *self->behaviours_[j];
@@ -644,13 +718,18 @@ void World::flushStarts() {
 }
 
 void World::runUpdate() {
-  const std::size_t n = objects_.size();
+  // Objects spawned by an onUpdate get theirs from the next frame.
+  syncLists();
+  const std::size_t n = withBehaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    GameObject& o = *objects_[i];
+    GameObject& o = *withBehaviours_[i];
     if (!o.activeInHierarchy()) continue;
     for (std::size_t j = 0; j < o.behaviours_.size(); ++j) {
       Behaviour& b = *o.behaviours_[j];
-      if (b.live() && b.started_) b.onUpdate();
+      if (!b.enabled_ || b.destroyed_ || !b.started_) continue;
+      // A callback may have deactivated the object: then no later behaviour runs.
+      if (j > 0 && !o.activeInHierarchy()) break;
+      b.onUpdate();
     }
   }
 }
@@ -658,10 +737,11 @@ void World::runUpdate() {
 void World::runBodiesAndAnimations() {
   constexpr float kGravity = 9.81f;
   const float dt = static_cast<float>(dt_);
-  for (const auto& up : objects_) {
-    GameObject& o = *up;
+  syncLists();
+  for (const Moved& m : moved_) {
+    GameObject& o = *m.object;
     if (!o.activeInHierarchy()) continue;
-    if (RigidBody* b = o.body(); b && b->gravityScale != 0) {
+    if (RigidBody* b = m.body; b && b->gravityScale != 0) {
       if (!b->launched) {
         b->launched = true;
         b->velocity.y += b->launchSpeed;
@@ -678,7 +758,7 @@ void World::runBodiesAndAnimations() {
       }
       o.setPosition(p);
     }
-    if (AnimationPlayer* a = o.animation(); a && a->playing_) {
+    if (AnimationPlayer* a = m.animation; a && a->playing_) {
       a->time_ += dt_;
       const AnimationClip* clip = catalogue_.clip(a->current_);
       if (!clip || (!clip->loop && a->time_ >= clip->duration)) a->playing_ = false;
@@ -723,55 +803,109 @@ void World::runRoutines(Phase phase) {
 // ---------------------------------------------------------------- draw
 
 void World::buildDrawList() {
-  drawList_.items.clear();
-  for (const auto& up : objects_) {
-    GameObject& o = *up;
-    if (!o.activeInHierarchy()) continue;
-    Keyframe k;
-    if (AnimationPlayer* a = o.animation(); a && !a->current_.empty())
-      if (const AnimationClip* clip = catalogue_.clip(a->current_)) k = sampleClip(*clip, a->time_);
-    const Vec3 p = o.position();
-    auto tint = [&](Color c) {
-      return Color{static_cast<std::uint8_t>(c.r * k.tint.r / 255), static_cast<std::uint8_t>(c.g * k.tint.g / 255),
-                   static_cast<std::uint8_t>(c.b * k.tint.b / 255), static_cast<std::uint8_t>(c.a * k.tint.a / 255)};
-    };
-    if (ShapeRenderer* s = o.shape(); s && s->enabled) {
-      DrawItem d;
-      d.kind = DrawItem::Kind::Shape;
-      d.shape = s->kind;
-      d.center = {p.x + k.offset.x, p.y + k.offset.y};
-      d.size = s->size * k.scale;
-      d.rotation = k.rotation;
-      d.corner = s->corner * k.scale;
-      d.color = tint(s->color);
-      d.outline = tint(s->outline);
-      d.outlineWidth = s->outlineWidth;
-      d.order = s->order;
-      drawList_.items.push_back(d);
+  // By sorting order, then scene order. A first pass finds what shows and the orders; the
+  // second writes each item once, straight into its place. Most frames come already
+  // sorted; orders are small numbers as a rule, and then each order fills its own run
+  // (a counting sort); a wide spread of orders sorts small keys instead.
+  constexpr std::uint8_t kShape = 1, kSprite = 2;
+  syncLists();
+  drawParts_.resize(drawn_.size());
+  drawOrders_.clear();
+  bool sorted = true;
+  for (std::size_t k = 0; k < drawn_.size(); ++k) {
+    const Drawn& d = drawn_[k];
+    prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.object; });
+    prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.sprite; });
+    std::uint8_t parts = 0;
+    if (d.object->activeInHierarchy()) {
+      if (d.shape && d.shape->enabled) {
+        parts |= kShape;
+        sorted = sorted && (drawOrders_.empty() || drawOrders_.back() <= d.shape->order);
+        drawOrders_.push_back(d.shape->order);
+      }
+      if (d.sprite && d.sprite->enabled && !d.sprite->sprite.empty()) {
+        parts |= kSprite;
+        sorted = sorted && (drawOrders_.empty() || drawOrders_.back() <= d.sprite->order);
+        drawOrders_.push_back(d.sprite->order);
+      }
     }
-    if (SpriteRenderer* s = o.sprite(); s && s->enabled && !s->sprite.empty()) {
-      DrawItem d;
-      d.kind = DrawItem::Kind::Sprite;
-      d.sprite = &s->sprite;
-      d.center = {p.x + k.offset.x, p.y + k.offset.y};
-      d.size = s->size * k.scale;
-      d.rotation = k.rotation;
-      d.color = tint(s->color);
-      d.order = s->order;
-      drawList_.items.push_back(d);
+    drawParts_[k] = parts;
+  }
+  const std::size_t total = drawOrders_.size();
+  enum class Placing { InTurn, ByOrder, ByKey } placing = Placing::InTurn;
+  int lowest = 0;
+  if (!sorted) {
+    const auto [lo, hi] = std::minmax_element(drawOrders_.begin(), drawOrders_.end());
+    lowest = *lo;
+    const auto spread = static_cast<std::size_t>(static_cast<long long>(*hi) - lowest) + 1;
+    if (spread <= total + 64) {
+      placing = Placing::ByOrder;
+      drawPlace_.assign(spread, 0);
+      for (const int order : drawOrders_) ++drawPlace_[static_cast<std::size_t>(order - lowest)];
+      std::uint32_t run = 0;
+      for (auto& cursor : drawPlace_) run += std::exchange(cursor, run);
+    } else {
+      placing = Placing::ByKey;
+      drawKeys_.clear();
+      for (std::size_t i = 0; i < total; ++i) drawKeys_.emplace_back(drawOrders_[i], static_cast<std::uint32_t>(i));
+      std::sort(drawKeys_.begin(), drawKeys_.end());  // the index breaks ties: stable
+      drawPlace_.resize(total);
+      for (std::size_t i = 0; i < total; ++i) drawPlace_[drawKeys_[i].second] = static_cast<std::uint32_t>(i);
     }
   }
-  // By sorting order, then scene order. Most frames come already sorted; otherwise sort
-  // small keys and gather, rather than moving the items about.
   auto& items = drawList_.items;
-  const auto byOrder = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
-  if (!std::is_sorted(items.begin(), items.end(), byOrder)) {
-    drawKeys_.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) drawKeys_.emplace_back(items[i].order, i);
-    std::sort(drawKeys_.begin(), drawKeys_.end());  // the index breaks ties: stable
-    drawSorted_.clear();
-    for (const auto& [order, i] : drawKeys_) drawSorted_.push_back(items[i]);
-    items.swap(drawSorted_);
+  if (items.size() != total) items.resize(total);
+  std::size_t next = 0;  // the next item in scene order
+  const auto place = [&]() -> DrawItem& {
+    const std::size_t i = next++;
+    switch (placing) {
+      case Placing::InTurn: return items[i];
+      case Placing::ByOrder: return items[drawPlace_[static_cast<std::size_t>(drawOrders_[i] - lowest)]++];
+      case Placing::ByKey: break;
+    }
+    return items[drawPlace_[i]];
+  };
+  for (std::size_t k = 0; k < drawn_.size(); ++k) {
+    const std::uint8_t parts = drawParts_[k];
+    if (parts == 0) continue;
+    const Drawn& drawn = drawn_[k];
+    Keyframe key;
+    if (AnimationPlayer* a = drawn.animation; a && !a->current_.empty())
+      if (const AnimationClip* clip = catalogue_.clip(a->current_)) key = sampleClip(*clip, a->time_);
+    const Vec3 p = drawn.object->position();
+    const bool tinted = key.tint != Color{};
+    const auto tint = [&](Color c) {
+      if (!tinted) return c;
+      return Color{static_cast<std::uint8_t>(c.r * key.tint.r / 255), static_cast<std::uint8_t>(c.g * key.tint.g / 255),
+                   static_cast<std::uint8_t>(c.b * key.tint.b / 255), static_cast<std::uint8_t>(c.a * key.tint.a / 255)};
+    };
+    if (parts & kShape) {
+      const ShapeRenderer& s = *drawn.shape;
+      DrawItem& d = place();
+      d = DrawItem{};
+      d.kind = DrawItem::Kind::Shape;
+      d.shape = s.kind;
+      d.center = {p.x + key.offset.x, p.y + key.offset.y};
+      d.size = s.size * key.scale;
+      d.rotation = key.rotation;
+      d.corner = s.corner * key.scale;
+      d.color = tint(s.color);
+      d.outline = tint(s.outline);
+      d.outlineWidth = s.outlineWidth;
+      d.order = s.order;
+    }
+    if (parts & kSprite) {
+      const SpriteRenderer& s = *drawn.sprite;
+      DrawItem& d = place();
+      d = DrawItem{};
+      d.kind = DrawItem::Kind::Sprite;
+      d.sprite = &s.sprite;
+      d.center = {p.x + key.offset.x, p.y + key.offset.y};
+      d.size = s.size * key.scale;
+      d.rotation = key.rotation;
+      d.color = tint(s.color);
+      d.order = s.order;
+    }
   }
 }
 

@@ -2,11 +2,13 @@
 // routines, the primary pointer, trigger contacts and the services behaviours use.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -157,6 +159,7 @@ class World {
   void destroyObject(GameObject& object);
   void dispatch(GameObject& object, void (Behaviour::*callback)());
   void renumber();
+  void syncLists();
 
   const SceneCatalogue& catalogue_;
   Services services_;
@@ -167,6 +170,27 @@ class World {
   std::vector<std::unique_ptr<GameObject>> templates_;  // overlay templates of the scene
   std::unordered_map<ObjectId, GameObject*> byId_;
   ObjectId nextId_ = 1;
+
+  // The objects that each pass of the frame visits, with their components, in scene
+  // order. Components are fixed when an object is made and objects_ only grows until
+  // the next load, so the lists are extended by syncLists() at the start of a pass;
+  // a pass then reads only what it needs instead of every object.
+  struct Drawn {
+    GameObject* object;
+    ShapeRenderer* shape;
+    SpriteRenderer* sprite;
+    AnimationPlayer* animation;
+  };
+  struct Moved {
+    GameObject* object;
+    RigidBody* body;
+    AnimationPlayer* animation;
+  };
+  std::vector<std::pair<GameObject*, Collider*>> withCollider_;
+  std::vector<GameObject*> withBehaviours_;
+  std::vector<Moved> moved_;
+  std::vector<Drawn> drawn_;
+  std::size_t listed_ = 0;  // objects_[0, listed_) are in the lists above
 
   std::vector<RoutineEntry> routines_;
   unsigned long long phaseStamp_ = 0;
@@ -179,8 +203,7 @@ class World {
   ObjectRef pressed_;
   long long pressFrame_ = -1;
 
-  std::vector<unsigned long long> contacts_;  // sorted keys of the pairs overlapping last frame
-  struct TriggerScratch;
+  struct TriggerScratch;  // the trigger pass: the pairs overlapping last frame, and its buffers
   std::unique_ptr<TriggerScratch> scratch_;
 
   std::string adsGameId_;  // the identifier the ad service was last initialised with
@@ -189,8 +212,11 @@ class World {
   long long frame_ = 0;
   Phase phase_ = Phase::SceneLoad;
   DrawList drawList_;
-  std::vector<std::pair<int, std::size_t>> drawKeys_;
-  std::vector<DrawItem> drawSorted_;
+  // Scratch of buildDrawList, kept to spare allocations.
+  std::vector<std::uint8_t> drawParts_;  // per drawn_ entry: which of its parts show
+  std::vector<int> drawOrders_;          // per item, in scene order
+  std::vector<std::uint32_t> drawPlace_;  // per item: its place in the list, or per order a cursor
+  std::vector<std::pair<int, std::uint32_t>> drawKeys_;
 };
 
 }  // namespace engine

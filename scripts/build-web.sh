@@ -10,7 +10,8 @@
 # (build-web/wasm), writes the page, the manifest, the icons and the offline cache, and
 # prints the size of every file with the compressed total.
 #
-# GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build.
+# GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
+# WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,7 +24,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -37,7 +38,9 @@ fi
 source "$root/scripts/web-env.sh"
 web_install_deps
 
-out="$root/build-web"
+out="${WEB_BUILD_DIR:-$root/build-web}"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 prefix=$("$root/scripts/web-libs.sh" | tail -n1)
 
 # ---- the assets, drawn natively

@@ -2,7 +2,9 @@
 # The browser tests of the web build: builds it (scripts/build-web.sh, which installs what
 # is missing), then runs platform/web/tests/*.test.mjs with node's test runner, one file
 # after another, each with its own server and headless chromium. Screenshots and the
-# runner's output go to build-web/test-output/.
+# runner's output go to build-web/test-output/ (WEB_BUILD_DIR moves build-web/, as for
+# build-web.sh). The last line is the count, `web: N passed, M failed`; the exit status
+# is non-zero when any test failed or none ran.
 #
 #   scripts/web-test.sh [--no-build] [TEST_FILE...]
 set -euo pipefail
@@ -21,21 +23,44 @@ if [[ -n "$build" ]]; then
 fi
 # shellcheck source=web-env.sh
 source "$root/scripts/web-env.sh"
-if [[ ! -f "$root/build-web/site/index.html" ]]; then
-  echo "web-test: no build in build-web/site (run without --no-build)" >&2
+web="${WEB_BUILD_DIR:-$root/build-web}"
+if [[ ! -f "$web/site/index.html" ]]; then
+  echo "web-test: no build in $web/site (run without --no-build)" >&2
+  echo "web: 0 passed, 1 failed"
   exit 1
 fi
+web=$(cd "$web" && pwd)
 if ((${#files[@]} == 0)); then
   files=("$root"/platform/web/tests/*.test.mjs)
 fi
 
-out="$root/build-web/test-output"
+out="$web/test-output"
 rm -rf "$out"
 mkdir -p "$out"
 export WEB_NODE_MODULES="$web_cache/node/node_modules"
+export WEB_SITE_DIR="$web/site"
 export WEB_TEST_OUTPUT="$out"
+# Readable results on the terminal (and in results.txt), TAP in results.tap to count.
 status=0
-node --test --test-concurrency=1 "${files[@]}" 2>&1 | grep -v 'GL Driver Message' | tee "$out/results.txt" || status=$?
+node --test --test-concurrency=1 \
+  --test-reporter=spec --test-reporter-destination=stdout \
+  --test-reporter=tap --test-reporter-destination="$out/results.tap" \
+  "${files[@]}" 2>&1 | grep -v 'GL Driver Message' | tee "$out/results.txt" || status=$?
 if ((status == 0)); then status=${PIPESTATUS[0]}; fi
 echo "web-test: screenshots and output in $out"
-exit "$status"
+
+# The runner's closing counts. A test cancelled (its file's setup failed, say) counts
+# as failed, and so does a run that reported nothing at all.
+count() { sed -n "s/^# $1 \([0-9][0-9]*\)\$/\1/p" "$out/results.tap" 2>/dev/null | tail -n1; }
+passed=$(count pass)
+failed=$(count fail)
+cancelled=$(count cancelled)
+passed=${passed:-0}
+failed=$((${failed:-0} + ${cancelled:-0}))
+if ((failed == 0 && (status != 0 || passed == 0))); then
+  failed=1
+  echo "web-test: the test runner ended with status $status after $passed passed tests" >&2
+fi
+echo "web: $passed passed, $failed failed"
+if ((failed > 0)); then exit 1; fi
+exit 0

@@ -61,7 +61,7 @@ bool FilePreferences::parse(const std::string& text, std::map<std::string, std::
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error&) {
+  } catch (const nlohmann::json::exception&) {  // also numbers too large for a double
     return false;
   }
   if (!j.is_object()) return false;
@@ -77,7 +77,7 @@ bool FilePreferences::parse(const std::string& text, std::map<std::string, std::
 std::string FilePreferences::format(const std::map<std::string, std::string, std::less<>>& values) {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : values) j[k] = v;
-  return j.dump(2) + "\n";
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";  // non-UTF-8 bytes become U+FFFD
 }
 
 FilePreferences::FilePreferences(std::string path, engine::Diagnostics& diag) : path_(std::move(path)), diag_(diag) {

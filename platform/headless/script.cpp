@@ -27,7 +27,7 @@ std::optional<double> toNumber(std::string_view s) {
   std::string copy(s);
   char* end = nullptr;
   const double d = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || !std::isfinite(d)) return std::nullopt;
+  if (end != copy.c_str() + copy.size() || !std::isfinite(d) || std::fabs(d) > 1e9) return std::nullopt;  // fits a float
   return d;
 }
 
@@ -87,7 +87,7 @@ std::variant<Command, ScriptError> parseCommand(std::string_view line) {
     if (!argc(1, 1)) return bad("expected one number of seconds");
     auto v = toNumber(w[1]);
     if (!v || *v < 0 || *v > 86400) return bad("expected a number of seconds from 0 to 86400");
-    if (cmd == "dt" && *v <= 0) return bad("the frame time must be positive");
+    if (cmd == "dt" && !(*v >= 1e-4)) return bad("the frame time must be at least 0.0001 s");
     c.kind = cmd == "dt" ? Command::Kind::Dt : Command::Kind::Wait;
     c.number = *v;
   } else if (cmd == "frames") {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/break_card.h"
 #include "platform/sdl/desktop_services.h"
+#include "platform/sdl/graphics.h"
 #include "platform/sdl/idle.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/pointer_router.h"
@@ -40,6 +42,15 @@ namespace {
 constexpr double kSettleSeconds = 1.5;        // a screenshot without a script waits this long
 constexpr double kFramePace = 1.0 / 60;       // frame pace when presenting does not wait for the display
 constexpr double kShortestFrame = 1.0 / 125;  // never faster than this, whatever the display
+
+// How much of the window a reset graphics device makes again. In the browser, deleting
+// the old WebGL context also removes every input handler on its canvas, and SDL puts
+// them back only when it opens a window; elsewhere the window stays as it is.
+#ifdef __EMSCRIPTEN__
+constexpr Window::Remake kGraphicsRemake = Window::Remake::RendererAndWindow;
+#else
+constexpr Window::Remake kGraphicsRemake = Window::Remake::Renderer;
+#endif
 
 int fail(const std::string& message) {
   std::cerr << "little-sorters: " << message << '\n';
@@ -90,14 +101,14 @@ class CardCover final : public ScreenCover {
 class DesktopGame {
  public:
   DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
-              engine::Settings settings, Window& window, Renderer& renderer, engine::PreferenceStore& prefs,
+              engine::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
               engine::Diagnostics& diag)
       : options_(options),
         catalogue_(catalogue),
         registry_(registry),
         settings_(std::move(settings)),
         window_(window),
-        renderer_(renderer),
+        graphics_(graphics),
         prefs_(prefs),
         diag_(diag),
         audio_(findAssetsDir(options.assetsDir) + "/sounds", diag),
@@ -119,6 +130,7 @@ class DesktopGame {
   bool scriptFrame(double dt);
   void handle(const SDL_Event& e);
   void setAway(bool focusLost, bool hidden);
+  void remakeGraphics();
   void stepWorld(double dt);
   void draw();
   [[nodiscard]] Activity activity() const;
@@ -131,7 +143,7 @@ class DesktopGame {
   const engine::Registry& registry_;
   engine::Settings settings_;
   Window& window_;
-  Renderer& renderer_;
+  Graphics& graphics_;
   engine::PreferenceStore& prefs_;
   engine::Diagnostics& diag_;
   AudioDevice audio_;
@@ -148,6 +160,7 @@ class DesktopGame {
   IdleGate idle_;
   bool mouseHeld_ = false;
   bool quit_ = false;
+  int exitStatus_ = 0;
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
   bool focusLost_ = false;
   bool hidden_ = false;
@@ -185,10 +198,28 @@ void DesktopGame::stepWorld(double dt) {
 }
 
 void DesktopGame::draw() {
+  if (!graphics_.ready()) return;
   const WindowGeometry g = window_.geometry();
   router_.setDrawable(g.drawableWidth, g.drawableHeight);
-  renderer_.drawWorld(world_->drawList());
-  if (ads_->cardVisible()) renderer_.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+  Renderer& renderer = graphics_.renderer();
+  renderer.drawWorld(world_->drawList());
+  if (ads_->cardVisible()) renderer.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+}
+
+void DesktopGame::remakeGraphics() {
+  // A press held through the reset may never see its release (in the browser the
+  // canvas's input handlers are made again with the window): let go now.
+  router_.handle({PointerInput::Kind::Cancel, 0, {}});
+  mouseHeld_ = false;
+  idle_.wake();
+  const std::string why = graphics_.remake();
+  if (why.empty()) return;
+  std::cerr << "little-sorters: cannot draw again after the graphics device was reset: " << why << '\n';
+  exitStatus_ = 1;
+  quit_ = true;
+#ifdef __EMSCRIPTEN__
+  std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
+#endif
 }
 
 void DesktopGame::setAway(bool focusLost, bool hidden) {
@@ -209,6 +240,16 @@ void DesktopGame::setAway(bool focusLost, bool hidden) {
 }
 
 void DesktopGame::handle(const SDL_Event& e) {
+  switch (graphicsReset(e)) {
+    case GraphicsReset::Remake:
+      remakeGraphics();
+      return;
+    case GraphicsReset::Redraw:
+      idle_.wake();
+      return;
+    case GraphicsReset::None:
+      break;
+  }
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -276,8 +317,9 @@ bool DesktopGame::scriptFrame(double dt) {
 }
 
 int DesktopGame::screenshot(const std::string& path) {
+  if (!graphics_.ready()) return fail(path + ": nothing to draw with");
   draw();
-  auto pixels = renderer_.readPixels();
+  auto pixels = graphics_.renderer().readPixels();
   if (auto* why = std::get_if<std::string>(&pixels)) return fail(path + ": " + *why);
   if (std::string why = writePng(path, std::get<Image>(pixels)); !why.empty()) return fail(path + ": " + why);
   std::cerr << "little-sorters: wrote " << path << '\n';
@@ -294,6 +336,7 @@ int DesktopGame::runScript(const std::string& path) {
                          return *world_;
                        }});
   const int status = runner.runScript(in, std::cerr);
+  if (exitStatus_ != 0) return exitStatus_;
   return status == 2 ? 2 : 0;
 }
 
@@ -312,6 +355,7 @@ void DesktopGame::interactive() {
       window_.present();
     }
     lastFrame_ = now;  // time away does not count
+    return world_->time();
   });
 #endif
   while (!quit_) {
@@ -357,11 +401,11 @@ int DesktopGame::run() {
     scripted_ = true;
     for (double t = 0; t < kSettleSeconds && scriptFrame(1.0 / 60); t += 1.0 / 60) {
     }
-    if (quit_) return 0;
+    if (quit_) return exitStatus_;
     return screenshot(*options_.screenshot);
   }
   interactive();
-  return 0;
+  return exitStatus_;
 }
 
 }  // namespace
@@ -395,10 +439,10 @@ int runDesktopGame(const LaunchOptions& options) {
   auto window = Window::open("Little Sorters", options.width, options.height, options.fullscreen);
   if (auto* e = std::get_if<std::string>(&window)) return fail(*e);
   Window& win = *std::get<std::unique_ptr<Window>>(window);
-  auto renderer = Renderer::create(win.renderer(), std::get<Atlas>(atlas), diag);
-  if (auto* e = std::get_if<std::string>(&renderer)) return fail(*e);
+  auto graphics = Graphics::open(win, std::get<Atlas>(atlas), assets, kGraphicsRemake, diag);
+  if (auto* e = std::get_if<std::string>(&graphics)) return fail(*e);
   if (const AtlasSprite* icon = std::get<Atlas>(atlas).index.find("basket")) win.setIcon(std::get<Atlas>(atlas), *icon);
-  std::get<Atlas>(atlas).image = {};  // the pixels live in the texture now
+  std::get<Atlas>(atlas).image = {};  // the pixels live in the texture now (a device reset reads them again)
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__
@@ -412,7 +456,7 @@ int runDesktopGame(const LaunchOptions& options) {
 #endif
 
   DesktopGame game(options, catalogue, registry, std::get<engine::Settings>(settings), win,
-                   *std::get<std::unique_ptr<Renderer>>(renderer), *prefs, diag);
+                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag);
   return game.run();
 }
 

@@ -15,6 +15,12 @@ namespace desktop {
 
 class Window {
  public:
+  // How much recreateRenderer() makes again.
+  enum class Remake {
+    Renderer,           // the SDL renderer alone
+    RendererAndWindow,  // the SDL window as well, under the same title, size and flags
+  };
+
   // Opens a window of width × height window units; the text says why it failed.
   static std::variant<std::unique_ptr<Window>, std::string> open(const std::string& title, int width, int height,
                                                                  bool fullscreen);
@@ -22,6 +28,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // The renderer of the moment: recreateRenderer() replaces it, so do not keep it.
   [[nodiscard]] SDL_Renderer* renderer() const noexcept { return renderer_; }
   [[nodiscard]] Uint32 id() const noexcept { return SDL_GetWindowID(window_); }
   // Window units and drawable pixels, as they are now.
@@ -32,14 +39,27 @@ class Window {
   void setFullscreen(bool on);
   // Gives the window one of the atlas's pictures as its icon.
   void setIcon(const Atlas& atlas, const AtlasSprite& sprite);
-  void present() { SDL_RenderPresent(renderer_); }
+  void present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+  }
+
+  // Destroys the SDL renderer and makes a new one, after a reset graphics device left
+  // the old one nothing to draw with. Everything made with the old renderer (textures)
+  // must be gone before. The text says why it failed; the window then has no renderer
+  // and nothing may be drawn until a later call succeeds.
+  [[nodiscard]] std::string recreateRenderer(Remake what);
+  [[nodiscard]] bool hasRenderer() const noexcept { return renderer_ != nullptr; }
 
  private:
-  Window(SDL_Window* window, SDL_Renderer* renderer, bool vsync)
-      : window_(window), renderer_(renderer), vsync_(vsync) {}
+  Window(std::string title, Uint32 flags, SDL_Window* window) : title_(std::move(title)), flags_(flags), window_(window) {}
+  [[nodiscard]] std::string makeRenderer();
+
+  std::string title_;
+  Uint32 flags_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  bool vsync_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* icon_ = nullptr;  // SDL has no getter for a window's icon
+  bool vsync_ = false;
 };
 
 }  // namespace desktop

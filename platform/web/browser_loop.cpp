@@ -6,13 +6,27 @@
 #include <utility>
 
 namespace web {
+
+// The frames run so far and the game time, for the page (see runBrowserLoop).
+EM_JS(void, web_publish_clock, (double frames, double time), {
+  const clock = Module['gameClock'] || (Module['gameClock'] = {});
+  clock['frames'] = frames;
+  clock['time'] = time;
+});
+
+// Gives the browser back its thread until the next animation frame (none come while
+// the page is hidden). Asyncify keeps the program's stack as it is meanwhile, so the
+// caller's objects stay where they are.
+EM_ASYNC_JS(void, web_wait_for_frame, (), { await new Promise((ready) => requestAnimationFrame(ready)); });
+
 namespace {
 
-std::function<void()>& frameFunction() {
-  static std::function<void()> frame;
+std::function<double()>& frameFunction() {
+  static std::function<double()> frame;
   return frame;
 }
 bool inFrame = false;
+double framesRun = 0;
 
 // SDL sleeps through Asyncify on its own where it can (presenting, delays), from calls
 // that this build does not instrument: it must leave the sleeping to the frame loop. The
@@ -23,18 +37,14 @@ void runFrame() {
   auto& frame = frameFunction();
   if (!frame || inFrame) return;  // a handler reached from inside a frame waits for the next one
   inFrame = true;
-  frame();
+  const double time = frame();
   inFrame = false;
+  web_publish_clock(++framesRun, time);
 }
 
 }  // namespace
 
-// Gives the browser back its thread until the next animation frame (none come while
-// the page is hidden). Asyncify keeps the program's stack as it is meanwhile, so the
-// caller's objects stay where they are.
-EM_ASYNC_JS(void, web_wait_for_frame, (), { await new Promise((ready) => requestAnimationFrame(ready)); });
-
-void runBrowserLoop(std::function<void()> frame) {
+void runBrowserLoop(std::function<double()> frame) {
   frameFunction() = std::move(frame);
   (void)sdlLeavesSleeping;
   for (;;) {

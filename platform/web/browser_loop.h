@@ -17,6 +17,11 @@ namespace web {
 // whenever the page reports a release (see releaseFrame in page.js). Never returns; the
 // caller's stack stays as it is (the program sleeps between frames through Asyncify),
 // so objects on it live as long as the page.
-[[noreturn]] void runBrowserLoop(std::function<void()> frame);
+//
+// `frame` returns the game time after it. After each frame the page can read
+// Module.gameClock = {frames, time}: the frames run so far (game time stands still in
+// those run while the page is hidden) and the game time, so that the browser tests wait
+// for the game itself rather than for the wall clock.
+[[noreturn]] void runBrowserLoop(std::function<double()> frame);
 
 }  // namespace web

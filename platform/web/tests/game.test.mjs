@@ -34,9 +34,8 @@ describe('the game in the browser', () => {
   it('starts on the main menu and draws it', async () => {
     const first = await h.waitForEvent(page, (e) => e.event === 'scene');
     assert.equal(first.name, 'MainMenu');
-    await page.waitForTimeout(500);
     // A drawn menu has many colours; a blank or failed WebGL canvas one or two.
-    assert.ok((await h.colourCount(page)) > 100, 'the menu is drawn');
+    await h.until(async () => (await h.colourCount(page)) > 100, 'the menu is drawn');
     await h.screenshot(page, 'main-menu.png');
   });
 
@@ -56,7 +55,7 @@ describe('the game in the browser', () => {
     const level = await h.waitForEvent(page, (e) => e.event === 'scene', { from });
     assert.equal(level.name, 'fruit_1');
     assert.equal(pictures.length, 9);
-    await page.waitForTimeout(400);
+    await h.gameSeconds(page, 0.4);
     await h.screenshot(page, 'fruit-1-start.png');
 
     for (const [i, p] of pictures.entries()) {
@@ -74,7 +73,7 @@ describe('the game in the browser', () => {
     assert.equal(next.name, 'fruit_2');
     const played = (await h.events(page, from)).filter((e) => e.event === 'sound').map((e) => e.clip);
     assert.ok(played.includes('victory'), `victory among ${played}`);
-    await page.waitForTimeout(400);
+    await h.gameSeconds(page, 0.4);
     await h.screenshot(page, 'fruit-2.png');
   });
 
@@ -84,15 +83,18 @@ describe('the game in the browser', () => {
     const from = await h.eventCount(page);
     // Finger 0 holds an empty spot; finger 1 taps the home button meanwhile.
     const held = await h.fingerDown(page, [6, -1], 0);
+    await h.frames(page, 2);
     const homePx = await h.toScreen(page, home);
     await h.touch(page, 'touchStart', [held, { ...homePx, id: 1 }]);
-    await page.waitForTimeout(80);
+    await h.frames(page, 3);
     await h.touch(page, 'touchEnd', [held]);
-    await page.waitForTimeout(80);
+    await h.frames(page, 3);
     await h.touch(page, 'touchEnd', []);
-    await page.waitForTimeout(1600);
+    // A press that counted would spawn the overlay at once and load a scene a second of
+    // game time later.
+    await h.gameSeconds(page, 1.6);
     const later = await h.events(page, from);
-    assert.equal(later.filter((e) => e.event === 'scene').length, 0, JSON.stringify(later));
+    assert.deepEqual(later.filter((e) => e.event === 'scene' || e.event === 'spawn'), [], JSON.stringify(later));
     // The same tap with the first finger does go home.
     await h.tap(page, home);
     const scene = await h.waitForEvent(page, (e) => e.event === 'scene', { from });

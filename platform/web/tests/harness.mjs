@@ -1,7 +1,9 @@
 // What the browser tests share: a static server for build-web/site, Debian's chromium
 // driven by playwright-core, touch input through the DevTools protocol, the game's
-// events (the page keeps them with ?events=1) and the world-to-screen mapping of the
-// game's camera, so that a test touches the objects where the scene files put them.
+// events (the page keeps them with ?events=1), the game's own clock (frames and game
+// time, so that a test waits for the game rather than for the wall clock) and the
+// world-to-screen mapping of the game's camera, so that a test touches the objects
+// where the scene files put them.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -89,6 +91,9 @@ export async function openGame(ctx, query = '') {
   return page;
 }
 
+const pollMs = 25;
+const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
 // Waits until an event matching `match` has arrived (counting from index `from`).
 export async function waitForEvent(page, match, { from = 0, timeout = 15000 } = {}) {
   const deadline = Date.now() + timeout;
@@ -100,8 +105,42 @@ export async function waitForEvent(page, match, { from = 0, timeout = 15000 } = 
       const tail = events.slice(-12).map((e) => JSON.stringify(e)).join('\n  ');
       throw new Error(`no matching event within ${timeout} ms; last events:\n  ${tail}`);
     }
-    await page.waitForTimeout(50);
+    await pause(pollMs);
   }
+}
+
+// Waits until `check()` (run here, in node) resolves to true; `what` names it if it never does.
+export async function until(check, what, { timeout = 10000 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
+    await pause(pollMs);
+  }
+}
+
+// The game's clock as the program leaves it after each frame: the frames run so far
+// (they go on while the page is hidden, the game time does not) and the game time in
+// seconds. Zero before the first frame.
+export async function gameClock(page) {
+  return page.evaluate(() => {
+    const c = (window.Module && window.Module.gameClock) || {};
+    return { frames: c.frames || 0, time: c.time || 0 };
+  });
+}
+
+// Waits until the game has run `n` more frames.
+export async function frames(page, n = 1, { timeout = 10000 } = {}) {
+  const { frames: now } = await gameClock(page);
+  await page.waitForFunction((target) => ((window.Module && window.Module.gameClock) || {}).frames >= target,
+    now + n, { timeout, polling: 'raf' });
+}
+
+// Waits until `seconds` more of game time have passed.
+export async function gameSeconds(page, seconds, { timeout = 15000 } = {}) {
+  const { time: now } = await gameClock(page);
+  await page.waitForFunction((target) => ((window.Module && window.Module.gameClock) || {}).time >= target,
+    now + seconds, { timeout, polling: 'raf' });
 }
 
 export async function eventCount(page) {
@@ -143,31 +182,33 @@ export async function fingerDown(page, at, id = 0) {
   return p;
 }
 
-// A tap with one finger at a world point.
+// A tap with one finger at a world point, held for a few of the game's frames as a
+// child's finger is; resolves once the game has had a frame after the release.
 export async function tap(page, at) {
   const p = await fingerDown(page, at);
-  await page.waitForTimeout(60);
+  await frames(page, 2);
   await touch(page, 'touchEnd', []);
-  await page.waitForTimeout(60);
+  await frames(page, 1);
   return p;
 }
 
-// A touch drag through world points, `steps` moves between each two, a frame or so apart.
-export async function drag(page, points, { steps = 8, pause = 20 } = {}) {
+// A touch drag through world points, `steps` moves between each two, each seen by a
+// frame of the game; resolves once the game has had a frame after the release.
+export async function drag(page, points, { steps = 8 } = {}) {
   const screen = [];
   for (const w of points) screen.push(await toScreen(page, w));
   await touch(page, 'touchStart', [screen[0]]);
-  await page.waitForTimeout(pause * 2);
+  await frames(page, 2);
   for (let i = 1; i < screen.length; i++) {
     const a = screen[i - 1], b = screen[i];
     for (let s = 1; s <= steps; s++) {
       await touch(page, 'touchMove', [{ x: a.x + ((b.x - a.x) * s) / steps, y: a.y + ((b.y - a.y) * s) / steps }]);
-      await page.waitForTimeout(pause);
+      await frames(page, 1);
     }
   }
-  await page.waitForTimeout(pause * 2);
+  await frames(page, 2);
   await touch(page, 'touchEnd', []);
-  await page.waitForTimeout(pause * 2);
+  await frames(page, 1);
 }
 
 export { touch };

@@ -43,8 +43,8 @@ describe('the page', () => {
       await page.evaluate(() => window.Module.SDL2.audioContext.suspend());
       assert.equal(await h.audioState(page), 'suspended');
       await h.drag(page, [[-3, -4.5], [3, -4.5]]);
-      await page.waitForTimeout(200);
-      assert.equal(await h.audioState(page), 'running', `after drag ${round + 1}`);
+      await h.until(async () => (await h.audioState(page)) === 'running', `sound runs after drag ${round + 1}`,
+        { timeout: 5000 });
     }
     await page.close();
   });
@@ -53,21 +53,26 @@ describe('the page', () => {
     const page = await h.openGame(ctx);
     await h.tap(page, menu.get('button_start').at);
     const tapped = await h.waitForEvent(page, (e) => e.event === 'sound');
-    // The chooser is due one second of game time later; hide the page for two. (A
+    // The chooser is due one second of game time later; hide the page for longer. (A
     // headless browser has no other tab to switch to: the page is told it is hidden the
     // way a browser tells it, while it keeps its animation frames, so the pause must
     // come from the game itself.)
     await setHidden(page, true);
-    const hiddenAt = Date.now();
     await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
-    await page.waitForTimeout(2000);
+    // The game learns of it at its next frame; from then on the frames go on (two
+    // seconds' worth of them) and the game time stands still.
+    await h.frames(page, 2);
+    const stopped = await h.gameClock(page);
+    await h.frames(page, 120, { timeout: 20000 });
+    const still = await h.gameClock(page);
+    assert.equal(still.time, stopped.time, `game time went on while hidden, over ${still.frames - stopped.frames} frames`);
     const whileHidden = (await h.events(page)).filter((e) => e.event === 'scene' && e.name === 'Choose');
-    assert.deepEqual(whileHidden, [], 'no game time passed while hidden');
+    assert.deepEqual(whileHidden, [], 'the chooser did not come while hidden');
     await setHidden(page, false);
     const choose = await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
-    assert.ok(Date.now() - hiddenAt >= 2000);
-    // Game time: about a second from the tap, not the three that passed on the clock.
-    assert.ok(choose.t - tapped.t < 1.5, `${choose.t - tapped.t} s of game time`);
+    // Game time: a second from the release, a few frames (of at most 0.1 s each) for the
+    // tap and the scene change, not the seconds that passed on the clock.
+    assert.ok(choose.t - tapped.t < 1.8, `${choose.t - tapped.t} s of game time`);
     await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
     await page.close();
   });
@@ -88,10 +93,8 @@ describe('the page', () => {
     let opened = [];
     for (let attempt = 0; attempt < 8 && opened.length === 0; attempt++) {
       await h.tap(page, starAt);
-      await page.waitForTimeout(150);
       for (const at of rateAt) {
         await h.tap(page, at);
-        await page.waitForTimeout(150);
         opened = await page.evaluate(() => window.openedWindows);
         if (opened.length) break;
       }
@@ -106,25 +109,28 @@ describe('the page', () => {
   });
 
   // The page asks the browser to restore a lost context and tells the program when it
-  // is back (an SDL_RENDER_DEVICE_RESET event); the program must then make its renderer
-  // and atlas texture again, which the desktop frame loop does not do yet.
-  it('a tap on a chooser button still works after a lost WebGL context came back', {
-    todo: 'the frame loop does not yet remake the renderer on SDL_RENDER_DEVICE_RESET',
-  }, async () => {
+  // is back (an SDL_RENDER_DEVICE_RESET event); the program then makes its renderer and
+  // atlas texture again, and its window with them, whose input handlers went with the
+  // old context. Twice, since the second loss meets what the first reset made.
+  it('a tap on a chooser button still works after a lost WebGL context came back', async () => {
     const page = await h.openGame(ctx);
     await h.tap(page, menu.get('button_start').at);
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
-    await page.evaluate(async () => {
-      const gl = document.getElementById('canvas').getContext('webgl2') ||
-        document.getElementById('canvas').getContext('webgl');
-      const lose = gl.getExtension('WEBGL_lose_context');
-      lose.loseContext();
-      await new Promise((ok) => setTimeout(ok, 300));
-      lose.restoreContext();
-    });
-    await page.waitForFunction(() => window.gameGraphicsRestored === 1, null, { timeout: 5000 });
-    await page.waitForTimeout(500);
-    assert.ok((await h.colourCount(page)) > 100, 'the chooser is drawn again');
+    await h.until(async () => (await h.colourCount(page)) > 100, 'the chooser is drawn');
+    for (let round = 1; round <= 2; round++) {
+      await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        window.loseContext = (canvas.getContext('webgl2') || canvas.getContext('webgl')).getExtension('WEBGL_lose_context');
+        window.loseContext.loseContext();
+      });
+      await page.waitForFunction((n) => window.gameGraphicsLost === n, round, { timeout: 5000 });
+      // The game goes on meanwhile, drawing into a context that is gone: the canvas is blank.
+      await h.frames(page, 5);
+      await h.until(async () => (await h.colourCount(page)) < 10, `the canvas is blank while the context is lost (${round})`);
+      await page.evaluate(() => window.loseContext.restoreContext());
+      await page.waitForFunction((n) => window.gameGraphicsRestored === n, round, { timeout: 5000 });
+      await h.until(async () => (await h.colourCount(page)) > 100, `the chooser is drawn again (${round})`);
+    }
     await h.screenshot(page, 'after-context-loss.png');
     const from = await h.eventCount(page);
     await h.tap(page, chooser.get('FruitLevel').at);

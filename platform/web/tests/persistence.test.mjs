@@ -50,7 +50,7 @@ describe('the sound choice', () => {
     assert.equal(pref.value, 'yes');
     assert.equal(await page.evaluate(() => localStorage.getItem('little-sorters.Music')), 'yes');
     await reload(page);
-    await page.waitForTimeout(300);
+    await h.gameSeconds(page, 0.3);
     const pauses = (await h.events(page)).filter((e) => e.event === 'pause');
     assert.ok(pauses.every((e) => e.paused === false), JSON.stringify(pauses));
   });

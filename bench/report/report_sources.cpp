@@ -1,0 +1,235 @@
+#include "report_sources.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace benchreport {
+
+namespace {
+
+Row missingRow(std::string figure, Unit unit, std::optional<double> budget, std::string why) {
+  Row r;
+  r.figure = std::move(figure);
+  r.unit = unit;
+  r.budget = budget;
+  r.missing = std::move(why);
+  return r;
+}
+
+Row valueRow(std::string figure, Unit unit, std::optional<double> budget, double value, std::string note = {}) {
+  Row r;
+  r.figure = std::move(figure);
+  r.unit = unit;
+  r.budget = budget;
+  r.value = value;
+  r.note = std::move(note);
+  return r;
+}
+
+std::optional<double> number(const nlohmann::json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key) || !j[key].is_number()) return std::nullopt;
+  return j[key].get<double>();
+}
+
+std::string text(const nlohmann::json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
+  return j[key].get<std::string>();
+}
+
+// The benchmarks that ran (skipped and failed ones are left out), by name.
+std::vector<nlohmann::json> ran(const nlohmann::json& results) {
+  std::vector<nlohmann::json> out;
+  if (!results.is_object() || !results.contains("benchmarks") || !results["benchmarks"].is_array()) return out;
+  for (const auto& b : results["benchmarks"])
+    if (b.is_object() && !b.value("error_occurred", false) && b.contains("name") && b["name"].is_string()) out.push_back(b);
+  return out;
+}
+
+const nlohmann::json* named(const std::vector<nlohmann::json>& list, const std::string& name) {
+  for (const auto& b : list)
+    if (b["name"] == name) return &b;
+  return nullptr;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A benchmark's scene: its label, else the part of its name after the slash.
+std::string sceneOf(const nlohmann::json& b) {
+  std::string label = text(b, "label");
+  if (!label.empty()) return label;
+  const std::string name = b["name"].get<std::string>();
+  const auto slash = name.find('/');
+  const auto rest = slash == std::string::npos ? name : name.substr(slash + 1);
+  return rest.substr(0, rest.find('/'));
+}
+
+}  // namespace
+
+std::optional<double> medianOf(const nlohmann::json& values) {
+  if (!values.is_array()) return std::nullopt;
+  std::vector<double> v;
+  for (const auto& x : values)
+    if (x.is_number()) v.push_back(x.get<double>());
+  if (v.empty()) return std::nullopt;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<Row> benchmarkRows(const nlohmann::json& results) {
+  const auto list = ran(results);
+  std::vector<Row> rows;
+  const std::string notRun = list.empty() ? "not run" : "not in the results";
+
+  // The heaviest level scene, by its median frame.
+  const nlohmann::json* heaviest = nullptr;
+  for (const auto& b : list)
+    if (startsWith(b["name"].get<std::string>(), "frame/") && number(b, "level").value_or(0) == 1 && number(b, "median_us") &&
+        (!heaviest || *number(b, "median_us") > *number(*heaviest, "median_us")))
+      heaviest = &b;
+  if (heaviest) {
+    const std::string scene = sceneOf(*heaviest);
+    const std::string frames = std::to_string(static_cast<long long>(number(*heaviest, "frames").value_or(0)));
+    rows.push_back(valueRow("frame of the heaviest level scene (" + scene + "), median of " + frames + " frames",
+                            Unit::Micros, budget::kLevelFrameMicros, *number(*heaviest, "median_us")));
+    if (auto p99 = number(*heaviest, "p99_us"))
+      rows.push_back(valueRow("frame of the heaviest level scene (" + scene + "), 99th percentile", Unit::Micros,
+                              std::nullopt, *p99));
+  } else {
+    rows.push_back(missingRow("frame of the heaviest level scene, median", Unit::Micros, budget::kLevelFrameMicros, notRun));
+  }
+
+  // The stress scene, and how its cost grows from 2,500 to 10,000 colliders.
+  const nlohmann::json* big = named(list, "stress/10000/iterations:600");
+  const nlohmann::json* small = named(list, "stress/2500/iterations:600");
+  for (const auto& b : list) {
+    const std::string name = b["name"].get<std::string>();
+    if (!big && startsWith(name, "stress/10000")) big = &b;
+    if (!small && startsWith(name, "stress/2500")) small = &b;
+  }
+  // Medians are positive; -1 stands for none.
+  const double bigMedian = big ? number(*big, "median_us").value_or(-1) : -1;
+  const double smallMedian = small ? number(*small, "median_us").value_or(-1) : -1;
+  const std::string stressFigure = "stress: 10,000 moving pictures with colliders, frame median";
+  rows.push_back(bigMedian > 0 ? valueRow(stressFigure, Unit::Micros, budget::kStressFrameMicros, bigMedian)
+                               : missingRow(stressFigure, Unit::Micros, budget::kStressFrameMicros, notRun));
+  const std::string growthFigure = "stress: cost of 10,000 over 2,500 colliders (4 linear, 16 square)";
+  rows.push_back(bigMedian > 0 && smallMedian > 0
+                     ? valueRow(growthFigure, Unit::Ratio, budget::kStressGrowth, bigMedian / smallMedian)
+                     : missingRow(growthFigure, Unit::Ratio, budget::kStressGrowth, notRun));
+
+  // The slowest scene load.
+  const nlohmann::json* slowest = nullptr;
+  int loads = 0;
+  for (const auto& b : list)
+    if (startsWith(b["name"].get<std::string>(), "load/") && number(b, "median_us")) {
+      ++loads;
+      if (!slowest || *number(b, "median_us") > *number(*slowest, "median_us")) slowest = &b;
+    }
+  if (slowest) {
+    rows.push_back(valueRow("scene load, the slowest of " + std::to_string(loads) + " (" + sceneOf(*slowest) + "), median",
+                            Unit::Micros, budget::kSceneLoadMicros, *number(*slowest, "median_us")));
+  } else {
+    rows.push_back(missingRow("scene load, the slowest, median", Unit::Micros, budget::kSceneLoadMicros, notRun));
+  }
+
+  // The whole game in-process: the same script as the game-sim run.
+  const nlohmann::json* whole = nullptr;
+  for (const auto& b : list)
+    if (startsWith(b["name"].get<std::string>(), "wholeGame")) whole = &b;
+  if (whole && number(*whole, "frames_per_second")) {
+    rows.push_back(valueRow("whole game in the headless simulator, simulated play", Unit::PerSecond, std::nullopt,
+                            *number(*whole, "frames_per_second")));
+    const std::string label = text(*whole, "label");
+    rows.push_back(valueRow("whole game: levels completed by solve", Unit::Count, std::nullopt,
+                            number(*whole, "levels_completed").value_or(0),
+                            "of " + std::to_string(static_cast<long long>(number(*whole, "levels").value_or(0))) +
+                                (label.empty() ? "" : " (" + label + ")")));
+  } else {
+    rows.push_back(missingRow("whole game in the headless simulator, simulated play", Unit::PerSecond, std::nullopt, notRun));
+    rows.push_back(missingRow("whole game: levels completed by solve", Unit::Count, std::nullopt, notRun));
+  }
+  return rows;
+}
+
+Row gameSimRow(const std::string& eventLines, std::optional<double> seconds, int status) {
+  const std::string figure = "whole game in game-sim (the program, events printed), simulated play";
+  if (status != 0) return missingRow(figure, Unit::PerSecond, std::nullopt, "game-sim failed (status " + std::to_string(status) + ")");
+  double frames = 0;
+  std::istringstream in(eventLines);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (auto f = number(j, "frame")) frames = std::max(frames, *f);
+  }
+  if (frames <= 0) return missingRow(figure, Unit::PerSecond, std::nullopt, "no events");
+  if (!seconds || *seconds <= 0) return missingRow(figure, Unit::PerSecond, std::nullopt, "not timed");
+  return valueRow(figure, Unit::PerSecond, std::nullopt, frames / *seconds);
+}
+
+std::vector<Row> desktopRows(const nlohmann::json& d) {
+  const std::string why = text(d, "missing");
+  const auto need = [&](const char* field, const std::string& alone) { return why.empty() ? (number(d, field) ? "" : alone) : why; };
+  std::vector<Row> rows;
+
+  const std::string startFigure = "desktop: start to the first drawn frame, median";
+  if (auto start = why.empty() ? medianOf(d.value("start_ms", nlohmann::json())) : std::nullopt) {
+    const auto runs = d["start_ms"].size();
+    rows.push_back(valueRow(startFigure, Unit::Micros, budget::kStartMicros, *start * 1000,
+                            "(" + std::to_string(runs) + " runs)"));
+  } else {
+    rows.push_back(missingRow(startFigure, Unit::Micros, budget::kStartMicros, why.empty() ? "not measured" : why));
+  }
+
+  const std::string memoryFigure = "desktop: resident memory peak, playing every scene";
+  if (auto kb = why.empty() ? number(d, "rss_peak_kb") : std::nullopt) {
+    rows.push_back(valueRow(memoryFigure, Unit::Bytes, budget::kResidentBytes, *kb * 1024));
+  } else {
+    rows.push_back(missingRow(memoryFigure, Unit::Bytes, budget::kResidentBytes, need("rss_peak_kb", "not measured")));
+  }
+
+  const auto ticks = number(d, "idle_cpu_ticks"), hz = number(d, "clock_ticks_per_second"), wall = number(d, "idle_seconds");
+  const std::string seconds = wall ? std::to_string(static_cast<long long>(*wall + 0.5)) + " s" : "10 s";
+  const std::string cpuFigure = "desktop: idle " + seconds + " at the main menu, CPU of one core";
+  if (why.empty() && ticks && hz && wall && *hz > 0 && *wall > 0) {
+    rows.push_back(valueRow(cpuFigure, Unit::Percent, budget::kIdlePercent, *ticks / *hz / *wall * 100));
+  } else {
+    rows.push_back(missingRow(cpuFigure, Unit::Percent, budget::kIdlePercent, need("idle_cpu_ticks", "not measured")));
+  }
+  const std::string framesFigure = "desktop: idle " + seconds + " at the main menu, frames drawn";
+  if (auto frames = why.empty() ? number(d, "idle_frames") : std::nullopt) {
+    rows.push_back(valueRow(framesFigure, Unit::Count, budget::kIdleFrames, *frames));
+  } else {
+    rows.push_back(missingRow(framesFigure, Unit::Count, budget::kIdleFrames, need("idle_frames", "not measured")));
+  }
+  return rows;
+}
+
+std::vector<Row> webRows(const nlohmann::json& w) {
+  const std::string why = text(w, "missing");
+  const std::string how = text(w, "compression").empty() ? "compressed" : text(w, "compression");
+  const auto row = [&](std::string figure, Unit unit, double limit, const char* field, std::string alone) {
+    if (why.empty())
+      if (auto v = number(w, field)) return valueRow(std::move(figure), unit, limit, *v);
+    return missingRow(std::move(figure), unit, limit, !why.empty() ? why : alone.empty() ? "not measured" : alone);
+  };
+  const std::string browser = text(w, "browser_missing");
+  std::vector<Row> rows;
+  rows.push_back(row("web: download before the first interactive frame (" + how + ")", Unit::Bytes,
+                     budget::kWebFirstFrameBytes, "first_frame_bytes", browser));
+  rows.push_back(row("web: WebAssembly, raw", Unit::Bytes, budget::kWasmBytes, "wasm_bytes", ""));
+  rows.push_back(row("web: the whole game (" + how + ")", Unit::Bytes, budget::kWebTotalBytes, "total_bytes", ""));
+  const std::string timeFigure = "web: navigation to the first interactive frame, headless Chromium on localhost, median";
+  if (auto ms = why.empty() ? medianOf(w.value("first_frame_ms", nlohmann::json())) : std::nullopt) {
+    rows.push_back(valueRow(timeFigure, Unit::Micros, budget::kWebFirstFrameMicros, *ms * 1000,
+                            "(" + std::to_string(w["first_frame_ms"].size()) + " runs)"));
+  } else {
+    rows.push_back(missingRow(timeFigure, Unit::Micros, budget::kWebFirstFrameMicros,
+                              !why.empty() ? why : browser.empty() ? "not measured" : browser));
+  }
+  rows.push_back(row("web: WebAssembly memory peak, menus and a level of every chain", Unit::Bytes, budget::kWasmHeapBytes,
+                     "heap_peak_bytes", browser));
+  return rows;
+}
+
+}  // namespace benchreport

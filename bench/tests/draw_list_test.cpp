@@ -1,0 +1,146 @@
+// The draw list holds what shows, back to front: by drawing order, then by scene order,
+// a shape before the picture of the same object. It must come out the same whether the
+// scene is in order already, has a few orders or orders far apart, and from frame to
+// frame as pictures show, hide and are added.
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+// What identifies a drawn item here: its kind, its object (by x position) and its order.
+using Drawn = std::tuple<engine::DrawItem::Kind, float, int>;
+
+std::vector<Drawn> drawn(const engine::World& world) {
+  std::vector<Drawn> out;
+  for (const auto& d : world.drawList().items) out.emplace_back(d.kind, d.center.x, d.order);
+  return out;
+}
+
+// The ways a picture can be hidden: its object inactive, or under an inactive parent (the
+// shape under it goes too), or only the picture off or without a name (the shape stays).
+enum class Hide { None, Inactive, UnderInactiveParent, PictureOff, NoPictureName };
+
+struct Picture {
+  int order;
+  bool shape = false;  // a shape under it, with order shapeOrder
+  int shapeOrder = 0;
+  Hide hide = Hide::None;
+};
+
+// The list the engine should make, worked out from the scene: a stable sort by order.
+std::vector<Drawn> expected(const std::vector<Picture>& pictures) {
+  std::vector<std::pair<int, Drawn>> items;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& p = pictures[i];
+    if (p.hide == Hide::Inactive || p.hide == Hide::UnderInactiveParent) continue;
+    const auto x = static_cast<float>(i);
+    if (p.shape) items.push_back({p.shapeOrder, {engine::DrawItem::Kind::Shape, x, p.shapeOrder}});
+    if (p.hide == Hide::None) items.push_back({p.order, {engine::DrawItem::Kind::Sprite, x, p.order}});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Drawn> out;
+  for (const auto& [order, d] : items) out.push_back(d);
+  return out;
+}
+
+std::string sceneOf(const std::vector<Picture>& pictures) {
+  json objects = json::array();
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& p = pictures[i];
+    json o = {{"name", "p" + std::to_string(i)}, {"position", {static_cast<float>(i), 0}},
+              {"sprite", {{"sprite", "apple"}, {"order", p.order}}}};
+    if (p.shape) o["shape"] = {{"kind", "rect"}, {"order", p.shapeOrder}, {"color", "#336699"}};
+    switch (p.hide) {
+      case Hide::None: break;
+      case Hide::Inactive: o["active"] = false; break;
+      case Hide::PictureOff: o["sprite"]["enabled"] = false; break;
+      case Hide::NoPictureName: o["sprite"]["sprite"] = ""; break;
+      case Hide::UnderInactiveParent: {
+        json parent = {{"name", "parent_" + std::to_string(i)}, {"active", false}, {"position", {0, 0}}};
+        parent["children"] = json::array({o});
+        o = parent;
+        break;
+      }
+    }
+    objects.push_back(o);
+  }
+  return json{{"objects", objects}}.dump();
+}
+
+struct Case {
+  const char* name;
+  std::vector<Picture> pictures;
+};
+
+std::vector<Picture> many(int count, int (*order)(int), bool withShapes, bool someHidden) {
+  constexpr Hide kWays[] = {Hide::Inactive, Hide::UnderInactiveParent, Hide::PictureOff, Hide::NoPictureName};
+  std::vector<Picture> v;
+  for (int i = 0; i < count; ++i)
+    v.push_back({order(i), withShapes && i % 3 == 0, order(i * 7 + 1),
+                 someHidden && i % 5 == 2 ? kWays[static_cast<std::size_t>(i / 5) % 4] : Hide::None});
+  return v;
+}
+
+TEST(DrawList, IsByOrderThenSceneOrderHoweverTheOrdersLie) {
+  const Case cases[] = {
+      {"already in order", many(40, [](int i) { return i / 10; }, false, false)},
+      {"a few orders, mixed, with ties", many(300, [](int i) { return (i * 7) % 4; }, true, true)},
+      {"orders far apart", many(120, [](int i) { return (i % 3 - 1) * 1000000 + i % 2; }, true, true)},
+      {"negative orders", many(60, [](int i) { return -(i % 5); }, false, true)},
+      {"a shape and the picture of one object at the same order",
+       {{2, true, 2}, {1, true, 2}, {2, true, 1}, {0, false, 0}}},
+      {"nothing shown", {{1, false, 0, Hide::Inactive}, {2, true, 5, Hide::UnderInactiveParent}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    benchtest::Fixture game;
+    game.addScene("s", sceneOf(c.pictures));
+    engine::World* world = game.start("s");
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(drawn(*world), expected(c.pictures));
+    world->step(1.0 / 60);
+    EXPECT_EQ(drawn(*world), expected(c.pictures)) << "a second frame draws the same";
+  }
+}
+
+TEST(DrawList, FollowsPicturesThatHideShowAndAreAdded) {
+  std::vector<Picture> pictures = many(50, [](int i) { return (i * 3) % 5; }, true, false);
+  benchtest::Fixture game;
+  game.addScene("s", sceneOf(pictures));
+  engine::World* world = game.start("s");
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(drawn(*world), expected(pictures));
+
+  for (int i : {4, 9, 10, 31}) {
+    game.obj("p" + std::to_string(i))->setActive(false);
+    pictures[static_cast<std::size_t>(i)].hide = Hide::Inactive;
+  }
+  world->step(1.0 / 60);
+  EXPECT_EQ(drawn(*world), expected(pictures)) << "fewer items";
+
+  game.obj("p9")->setActive(true);
+  pictures[9].hide = Hide::None;
+  game.obj("p12")->sprite()->order = -3;
+  pictures[12].order = -3;
+  world->step(1.0 / 60);
+  EXPECT_EQ(drawn(*world), expected(pictures)) << "shown again, and an order changed";
+
+  // A copy goes to the end of the scene order, at its original's place.
+  world->spawn(*game.obj("p20"));
+  pictures.push_back(pictures[20]);
+  world->step(1.0 / 60);
+  auto want = expected(pictures);
+  for (auto& [kind, x, order] : want)
+    if (x == static_cast<float>(pictures.size() - 1)) x = 20;  // the copy stands where p20 does
+  EXPECT_EQ(drawn(*world), want) << "a spawned copy";
+}
+
+}  // namespace

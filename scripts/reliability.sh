@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The reliability run CI makes after the normal tests:
+#   1. the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) and its tests;
+#   2. the preferences kill test, read for how many kills the file survived;
+#   3. the monkey soak in the sanitizer build (SOAK_EVENTS, default 1,000,000);
+#   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60);
+#   5. the static analysis (clang-tidy, cppcheck).
+# Then a summary table. Exits non-zero when any stage failed; every stage runs anyway.
+#
+# Settings: SOAK_EVENTS, SOAK_SEED (default 1), FUZZ_SECONDS, JOBS (default: cores),
+# SANITIZE_BUILD_DIR (default build-sanitize, through the "sanitize" preset),
+# FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz static ..." to leave
+# stages out while working on one.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck"
+scripts/install-deps.sh || { echo "reliability: installing the tools failed" >&2; exit 1; }
+
+JOBS=${JOBS:-$(nproc)}
+SOAK_EVENTS=${SOAK_EVENTS:-1000000}
+SOAK_SEED=${SOAK_SEED:-1}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+SAN=${SANITIZE_BUILD_DIR:-build-sanitize}
+FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+SKIP=" ${RELIABILITY_SKIP:-} "
+LOGS="$SAN-reliability"
+mkdir -p "$LOGS"
+# Sanitizers: stop at the first report, with a stack; leaks are checked (outside ptrace).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+failed=()
+declare -A took
+stage_start() { stage_t0=$(date +%s); echo; echo "==== $1"; }
+stage_end() { took[$1]=$(($(date +%s) - stage_t0)); }
+skipped() { [[ "$SKIP" == *" $1 "* ]]; }
+
+# ---- 1. sanitizer build and its tests
+build_ok=0
+ctest_result="not run"
+if ! skipped build; then
+  stage_start "sanitizer build ($SAN)"
+  if [[ "$SAN" == build-sanitize ]]; then
+    cmake --preset sanitize >"$LOGS/configure.log" 2>&1 && cmake --build --preset sanitize -j "$JOBS" >"$LOGS/build.log" 2>&1
+  else
+    cmake -S . -B "$SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON >"$LOGS/configure.log" 2>&1 &&
+      cmake --build "$SAN" -j "$JOBS" >"$LOGS/build.log" 2>&1
+  fi
+  if (($? == 0)); then
+    build_ok=1
+  else
+    grep -E "error|FAILED" "$LOGS/build.log" "$LOGS/configure.log" | head -20
+    failed+=("sanitizer build")
+  fi
+  stage_end build
+fi
+if ((build_ok)) && ! skipped tests; then
+  stage_start "sanitizer tests"
+  ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure --timeout 900 >"$LOGS/ctest.log" 2>&1
+  ctest_code=$?
+  ctest_result=$(grep -E '^[0-9]+% tests passed' "$LOGS/ctest.log" | tail -1)
+  echo "${ctest_result:-no result}"
+  if ((ctest_code != 0)); then
+    sed -n '/The following tests FAILED/,$p' "$LOGS/ctest.log" | head -30
+    failed+=("sanitizer tests")
+  fi
+  stage_end tests
+fi
+
+# ---- 2. the preferences kill test: a writer killed at random moments, again and again
+kills="not run"
+if ((build_ok)) && ! skipped kills; then
+  stage_start "preferences kill test"
+  rounds=$(grep -oE 'round <= [0-9]+' tests/engine/preferences_test.cpp | head -1 | grep -oE '[0-9]+$')
+  if "$SAN/tests/engine/engine_tests" --gtest_filter='Preferences.AKilledWriter*' >"$LOGS/kills.log" 2>&1 &&
+    grep -q '\[  PASSED  \] 1 test' "$LOGS/kills.log"; then
+    kills="${rounds:-all} of ${rounds:-all}"
+  else
+    kills="FAILED"
+    grep -E 'Failure|round' "$LOGS/kills.log" | head -10
+    failed+=("kill test")
+  fi
+  echo "kills survived: $kills"
+  stage_end kills
+fi
+
+# ---- 3. the monkey soak
+soak_line=""
+if ((build_ok)) && ! skipped soak; then
+  stage_start "monkey soak ($SOAK_EVENTS events, $JOBS jobs)"
+  "$SAN/monkey-soak" --events "$SOAK_EVENTS" --seed "$SOAK_SEED" --jobs "$JOBS" >"$LOGS/soak.log" 2>&1
+  soak_code=$?
+  sed -n '/monkey-soak summary/,$p' "$LOGS/soak.log"
+  if ((soak_code != 0)); then
+    grep -A40 'monkey-soak FAILED' "$LOGS/soak.log" | head -60
+    failed+=("monkey soak")
+  fi
+  soak_line=$(grep -E '^SOAK ' "$LOGS/soak.log" | tail -1)
+  stage_end soak
+fi
+field() {
+  local v
+  v=$(echo "$soak_line" | grep -oE "(^| )$1=[^ ]+" | cut -d= -f2)
+  echo "${v:-not run}"
+}
+
+# ---- 4. fuzzing
+fuzz_lines=""
+if ! skipped fuzz; then
+  stage_start "fuzzers ($FUZZ_SECONDS s each)"
+  FUZZ_SECONDS=$FUZZ_SECONDS FUZZ_BUILD_DIR=$FUZZ_BUILD_DIR scripts/fuzz-long.sh >"$LOGS/fuzz.log" 2>&1
+  fuzz_code=$?
+  cat "$LOGS/fuzz.log"
+  ((fuzz_code != 0)) && failed+=("fuzzing")
+  fuzz_lines=$(grep -E '^FUZZ ' "$LOGS/fuzz.log")
+  stage_end fuzz
+fi
+
+# ---- 5. static analysis
+static_line=""
+if ! skipped static; then
+  stage_start "static analysis"
+  if [[ -f "$SAN/compile_commands.json" ]]; then
+    JOBS=$JOBS scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
+    static_code=$?
+    sed -n '/---- clang-tidy findings/,$p' "$LOGS/static.log"
+    ((static_code != 0)) && failed+=("static analysis")
+    static_line=$(grep -E '^STATIC ' "$LOGS/static.log" | tail -1)
+  else
+    echo "no compile commands in $SAN"
+    failed+=("static analysis")
+  fi
+  stage_end static
+fi
+
+# ---- summary
+sfield() {
+  local v
+  v=$(echo "$static_line" | grep -oE "$1=[0-9]+" | cut -d= -f2)
+  echo "${v:-?}"
+}
+echo
+echo "==== reliability summary"
+printf '  %-30s %s\n' "sanitizer tests" "${ctest_result:-not run}"
+printf '  %-30s %s\n' "soak events run" "$(field events)"
+printf '  %-30s %s\n' "soak seeds" "$(field seeds)"
+printf '  %-30s %s\n' "soak crashes" "$(field crashes)"
+printf '  %-30s %s\n' "soak hangs" "$(field hangs)"
+printf '  %-30s %s\n' "soak leaks" "$(field leaks)"
+printf '  %-30s %s\n' "soak failed checks" "$(field failures)"
+while read -r line; do
+  [[ -z "$line" ]] && continue
+  t=$(echo "$line" | grep -oE 'target=[a-z]+' | cut -d= -f2)
+  printf '  %-30s %s runs, %s rejected inputs, %s\n' "fuzz $t" "$(echo "$line" | grep -oE 'runs=[0-9]+' | cut -d= -f2)" \
+    "$(echo "$line" | grep -oE 'rejected=[0-9]+' | cut -d= -f2)" "$(echo "$line" | grep -oE 'status=[a-z-]+' | cut -d= -f2)"
+done <<<"$fuzz_lines"
+printf '  %-30s %s\n' "kills survived" "$kills"
+printf '  %-30s %s\n' "clang-tidy findings" "$(sfield tidy_warnings) warnings, $(sfield tidy_errors) errors"
+printf '  %-30s %s\n' "cppcheck findings" "$(sfield cppcheck_warnings) warnings, $(sfield cppcheck_errors) errors"
+for s in build tests kills soak fuzz static; do
+  [[ -n "${took[$s]:-}" ]] && printf '  %-30s %s s\n' "time: $s" "${took[$s]}"
+done
+if ((${#failed[@]} > 0)); then
+  echo "reliability: FAILED: ${failed[*]} (logs in $LOGS/)"
+  exit 1
+fi
+echo "reliability: all stages passed"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Static analysis of the project's own code with clang-tidy (.clang-tidy) and cppcheck
+# (the options below, suppressions in .cppcheck-suppressions), over the compile commands
+# of a build. Usage: scripts/static-analysis.sh [BUILD_DIR]   (default: build)
+#
+# Prints every finding as file:line: and a summary line:
+#   STATIC tidy_warnings=N tidy_errors=N cppcheck_warnings=N cppcheck_errors=N
+# Exits non-zero only on errors: the clang-tidy checks listed under WarningsAsErrors,
+# code clang cannot compile, and cppcheck findings of severity "error".
+# JOBS sets the parallelism (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD_DIR=${1:-build}
+JOBS=${JOBS:-$(nproc)}
+DIRS="engine navigation mechanics minigames sound ads platform apps"
+TIDY=$(command -v clang-tidy-14 || command -v clang-tidy || true)
+CPPCHECK=$(command -v cppcheck || true)
+if [[ ! -f "$BUILD_DIR/compile_commands.json" ]]; then
+  echo "static-analysis: $BUILD_DIR/compile_commands.json not found: configure a build first" >&2
+  exit 2
+fi
+if [[ -z "$TIDY" || -z "$CPPCHECK" ]]; then
+  echo "static-analysis: needs clang-tidy and cppcheck (GAME_DEPS_EXTRA=\"clang-tidy cppcheck\" scripts/install-deps.sh)" >&2
+  exit 2
+fi
+OUT="$BUILD_DIR/static-analysis"
+mkdir -p "$OUT"
+
+# The project's own translation units in the build.
+dir_regex="^$ROOT/($(echo "$DIRS" | tr ' ' '|'))/"
+python3 - "$BUILD_DIR/compile_commands.json" "$dir_regex" >"$OUT/files.txt" <<'EOF'
+import json, re, sys
+seen = set()
+for entry in json.load(open(sys.argv[1])):
+    f = entry["file"]
+    if re.match(sys.argv[2], f) and f not in seen:
+        seen.add(f)
+        print(f)
+EOF
+echo "static-analysis: $(wc -l <"$OUT/files.txt") files of $DIRS"
+
+# ---- clang-tidy, one process per file; findings in headers are counted once.
+: >"$OUT/tidy.log"
+xargs -a "$OUT/files.txt" -P "$JOBS" -I{} sh -c '"$0" -p "$1" --quiet "$2" >"$3/tidy.$(echo "$2" | md5sum | cut -c1-12).log" 2>&1 || true' \
+  "$TIDY" "$BUILD_DIR" {} "$OUT"
+cat "$OUT"/tidy.*.log >"$OUT/tidy.log" 2>/dev/null || true
+rm -f "$OUT"/tidy.*.log
+# file:line:col: warning|error: message [check]
+grep -E '^/[^:]+:[0-9]+:[0-9]+: (warning|error): .*\[[a-z0-9.,-]+\]$' "$OUT/tidy.log" | sed "s|^$ROOT/||" | sort -u \
+  >"$OUT/tidy-findings.txt" || true
+tidy_errors=$(grep -cE ': error: ' "$OUT/tidy-findings.txt" || true)
+tidy_warnings=$(grep -cE ': warning: ' "$OUT/tidy-findings.txt" || true)
+
+# ---- cppcheck: warnings, performance and portability; "error" severity fails.
+filters=()
+for d in $DIRS; do filters+=("--file-filter=$d/*"); done
+"$CPPCHECK" --project="$BUILD_DIR/compile_commands.json" "${filters[@]}" --std=c++20 \
+  --enable=warning,performance,portability --inline-suppr --suppressions-list=.cppcheck-suppressions \
+  --suppress="*:/usr/*" --quiet -j "$JOBS" \
+  --template='{file}:{line}:{column}: {severity}: {message} [{id}]' 2>"$OUT/cppcheck.log" >/dev/null || true
+sed "s|^$ROOT/||" "$OUT/cppcheck.log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: [a-z]+: ' | sort -u >"$OUT/cppcheck-findings.txt" || true
+cppcheck_errors=$(grep -cE ': error: ' "$OUT/cppcheck-findings.txt" || true)
+cppcheck_warnings=$(grep -cvE ': error: ' "$OUT/cppcheck-findings.txt" || true)
+
+echo "---- clang-tidy findings"
+cat "$OUT/tidy-findings.txt"
+echo "---- cppcheck findings"
+cat "$OUT/cppcheck-findings.txt"
+echo "STATIC tidy_warnings=$tidy_warnings tidy_errors=$tidy_errors cppcheck_warnings=$cppcheck_warnings cppcheck_errors=$cppcheck_errors"
+if ((tidy_errors > 0 || cppcheck_errors > 0)); then
+  echo "static-analysis: errors found (full logs in $OUT/)" >&2
+  exit 1
+fi

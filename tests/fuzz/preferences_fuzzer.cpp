@@ -1,0 +1,97 @@
+// The preferences file. A damaged file is rejected with one message naming it, leaves
+// the store at its defaults and is rewritten whole at the next change; parsing a damaged
+// text changes nothing it was given. An accepted file reads back the same after it is
+// written out. Input: the file's text; its first line also serves as a key and a value
+// to store (game-sim's `pref KEY VALUE` takes them from a script).
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz_support.h"
+#include "platform/headless/file_preferences.h"
+#include "platform/headless/headless_services.h"
+
+namespace {
+
+using Values = std::map<std::string, std::string, std::less<>>;
+
+fuzz::Stats stats("preferences");
+
+const std::string& filePath() {
+  static const std::string path = [] {
+    // In memory where there is a tmpfs: every change is flushed to disk, which is slow.
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                  : std::filesystem::temp_directory_path();
+    const auto dir = base / ("fuzz-prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / "prefs.json").string();
+  }();
+  return path;
+}
+
+bool validUtf8(const std::string& s) {
+  try {
+    (void)nlohmann::json(s).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
+  }
+}
+
+void writeFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  ++stats.runs;
+
+  // Parsing alone.
+  const Values before{{"Music", "yes"}, {"kept", "as it was"}};
+  Values values = before;
+  const bool ok = headless::FilePreferences::parse(text, values);
+  if (!ok) {
+    ++stats.rejected;
+    fuzz::require(values == before, "a rejected text changed the values it was given", text);
+  } else {
+    Values again;
+    const std::string formatted = headless::FilePreferences::format(values);
+    fuzz::require(headless::FilePreferences::parse(formatted, again) && again == values,
+                  "accepted preferences do not read back the same", formatted);
+  }
+
+  // The same text as the file on disk.
+  const std::string& path = filePath();
+  writeFile(path, text);
+  headless::StderrDiagnostics diag(false);
+  {
+    headless::FilePreferences prefs(path, diag);
+    if (!ok) {
+      fuzz::require(diag.warnings.size() == 1 && diag.warnings[0].find(path) != std::string::npos,
+                    "a damaged file does not give exactly one message naming it", text);
+      fuzz::require(prefs.get("Music").empty(), "a damaged file did not fall back to the defaults", text);
+    } else {
+      fuzz::require(diag.warnings.empty(), "a good file gave a warning", diag.warnings.empty() ? "" : diag.warnings[0]);
+      for (const auto& [k, v] : values) fuzz::require(prefs.get(k) == v, "a stored value reads back wrong", k);
+    }
+    // A change rewrites the whole file; the values, old and new, read back.
+    const std::string key = text.substr(0, std::min(text.find('\n'), std::size_t{64}));
+    prefs.set("Music", "no");
+    prefs.set(key, key);
+  }
+  headless::StderrDiagnostics check(false);
+  headless::FilePreferences reread(path, check);
+  fuzz::require(check.warnings.empty(), "the file written at a change is damaged",
+                check.warnings.empty() ? "" : check.warnings[0]);
+  const std::string key = text.substr(0, std::min(text.find('\n'), std::size_t{64}));
+  // JSON holds UTF-8 text: other bytes may be replaced on the way, but the file stays whole.
+  if (validUtf8(key)) fuzz::require(reread.get(key) == key, "a stored key and value do not read back", key);
+  if (key != "Music") fuzz::require(reread.get("Music") == "no", "a stored value was lost at the next change");
+  return 0;
+}

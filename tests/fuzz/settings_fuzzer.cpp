@@ -1,0 +1,52 @@
+// The settings file: a rejected file gives one message naming the file; an accepted one
+// holds only a store address that passes the link checks and a seven-digit game id, and
+// reads back the same when written out again. The link check itself never lets through
+// an address a shell or an intent parser could read differently.
+#include <nlohmann/json.hpp>
+
+#include "engine/settings.h"
+#include "fuzz_support.h"
+
+namespace {
+
+fuzz::Stats stats("settings");
+
+// The link check's promise, checked on its own terms.
+void checkAddressRule(std::string_view url) {
+  if (engine::refuseAddress(url)) return;
+  fuzz::require(url.rfind("https://", 0) == 0, "an accepted address does not start with https://", url);
+  for (unsigned char c : url) {
+    fuzz::require(c > 0x20 && c < 0x7f, "an accepted address holds a space, control or non-ASCII byte", url);
+    fuzz::require(std::string_view("\"'`\\<>|;${}^").find(static_cast<char>(c)) == std::string_view::npos,
+                  "an accepted address holds a shell or quoting character", url);
+  }
+  const std::string_view rest = url.substr(8);
+  const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+  fuzz::require(!host.empty() && host.find('@') == std::string_view::npos, "an accepted address has no plain host", url);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  ++stats.runs;
+  checkAddressRule(text);
+  auto parsed = engine::parseSettings(text, "content/settings.json");
+  if (auto* e = std::get_if<engine::SettingsError>(&parsed)) {
+    ++stats.rejected;
+    fuzz::require(fuzz::namesFile(e->message, "content/settings.json"), "a rejection does not name the file",
+                  e->message);
+    return 0;
+  }
+  const engine::Settings& s = std::get<engine::Settings>(parsed);
+  fuzz::require(!engine::refuseAddress(s.storeUrl), "an accepted store address fails the link check", s.storeUrl);
+  fuzz::require(!engine::refuseLink(s.storeUrl, s), "the accepted store page cannot be opened", s.storeUrl);
+  fuzz::require(engine::validGameId(s.adsGameId), "an accepted game id is not seven digits", s.adsGameId);
+  const std::string again = nlohmann::json{{"store_url", s.storeUrl}, {"ads_game_id", s.adsGameId}}.dump();
+  auto reread = engine::parseSettings(again, "again.json");
+  fuzz::require(std::holds_alternative<engine::Settings>(reread), "accepted settings written out are rejected", again);
+  const auto& r = std::get<engine::Settings>(reread);
+  fuzz::require(r.storeUrl == s.storeUrl && r.adsGameId == s.adsGameId, "accepted settings do not read back the same",
+                again);
+  return 0;
+}

@@ -1,0 +1,100 @@
+#include "journey.h"
+
+#include "engine/scene_data.h"
+
+namespace gametest {
+
+const std::vector<Chain>& chains() {
+  static const std::vector<Chain> table = {
+      {"FruitLevel", {"3", "4", "5", "6", "7"}},
+      {"ToysLevel", {"9", "10", "11"}},
+      {"PizzaLevel", {"Pizza", "16", "17"}},
+      {"AnimalEat", {"12", "13", "14"}},
+      {"AnimalHouseLevel", {"15", "18", "19"}},
+      {"Winter", {"20", "21", "22"}},
+  };
+  return table;
+}
+
+const engine::SceneDef* sceneOf(const engine::SceneCatalogue& catalogue, const std::string& target) {
+  const bool numeric = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
+  return numeric ? catalogue.byIndex(std::stoi(target)) : catalogue.byName(target);
+}
+
+Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start) {
+  headless::SimOptions options;
+  options.seed = seed;
+  options.start = std::move(start);
+  options.printWarnings = false;
+  sim_ = std::make_unique<headless::Simulator>(*content.catalogue, content.registry, content.settings, options);
+}
+
+std::string Player::sceneName() const {
+  const engine::SceneDef* s = sim_->world().currentScene();
+  return s ? s->name : std::string();
+}
+
+bool Player::tap(const std::string& name) {
+  engine::GameObject* o = sim_->byName(name);
+  if (!o || !o->activeInHierarchy()) return false;
+  headless::Command c;
+  c.kind = headless::Command::Kind::Tap;
+  c.selector = headless::Selector{headless::Selector::By::Name, name, 0, false};
+  c.hasSelector = true;
+  return !sim_->run(c).has_value();
+}
+
+void Player::enter(const std::string& target) {
+  sim_->loadNow(target);
+  sim_->frames(1);
+}
+
+bool Player::playLevel() {
+  if (gameprobe::movablePictures(sim_->world()).empty()) return false;
+  sim_->solve();
+  sim_->waitSeconds(6);
+  return true;
+}
+
+void Player::mark(const std::string& label) {
+  stages_.push_back({label, sceneName(), gameprobe::stateHash(sim_->world())});
+}
+
+std::vector<std::string> Player::events(bool withTimes) const {
+  std::vector<std::string> out;
+  for (const auto& e : sim_->events().events) {
+    std::string line = e.type + " " + e.fields.dump();
+    if (withTimes) line += " @" + std::to_string(e.frame) + " " + std::to_string(e.time);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+void journey(Player& p) {
+  p.sim().setDt(1.0 / 60.0);
+  p.sim().frames(2);
+  p.mark("main menu");
+  // Sound off and on again, the store page, a question panel (drawn at random).
+  for (const char* button : {"button_audio", "button_audio", "button_rate", "button_info"})
+    if (p.tap(button)) p.mark(std::string("tapped ") + button);
+  p.enter("MainMenu");
+  if (p.tap("button_start")) p.sim().waitSeconds(1.2);
+  if (p.sceneName() != "Choose") p.enter("Choose");
+  p.mark("chooser");
+  for (const Chain& chain : chains()) {
+    if (p.sceneName() != "Choose") p.enter("Choose");
+    if (p.tap(chain.button)) p.sim().waitSeconds(1.2);
+    for (std::size_t i = 0; i < chain.levels.size(); ++i) {
+      const engine::SceneDef* level = sceneOf(p.sim().catalogue(), chain.levels[i]);
+      if (!level) continue;
+      if (p.sceneName() != level->name) p.enter(chain.levels[i]);
+      p.mark(chain.button + " level " + std::to_string(i + 1));
+      if (p.playLevel()) p.mark(chain.button + " level " + std::to_string(i + 1) + " played");
+    }
+  }
+  if (p.sceneName() != "Choose") p.enter("Choose");
+  if (p.tap("MainMenu")) p.sim().waitSeconds(1.2);
+  p.mark("back");
+}
+
+}  // namespace gametest
