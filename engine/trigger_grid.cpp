@@ -175,9 +175,10 @@ void TriggerGrid::solve(const std::vector<Shape>& shapes, const Bounds& b) {
       for (std::uint32_t a = start_[std::size_t{r} * cols + c0]; a < last; ++a) {
         const Entry& f = entries_[a];
         const bool wanted = (f.index & 1) != 0 ? a >= firstTrigger : !needTrigger;
-        const bool near = (std::fabs(e.center.x - f.center.x) <= (e.half.x + f.half.x) * kSlack) &
-                          (std::fabs(e.center.y - f.center.y) <= (e.half.y + f.half.y) * kSlack);
-        if (!(wanted & near)) continue;
+        // Both tests are computed and combined without branches: this loop is the hot one.
+        const int near = static_cast<int>(std::fabs(e.center.x - f.center.x) <= (e.half.x + f.half.x) * kSlack) &
+                         static_cast<int>(std::fabs(e.center.y - f.center.y) <= (e.half.y + f.half.y) * kSlack);
+        if ((static_cast<int>(wanted) & near) == 0) continue;
         const std::uint32_t j = f.index >> 1;
         if (overlap(shapes[i], shapes[j])) pairs_.emplace_back(std::min(i, j), std::max(i, j));
       }

@@ -44,7 +44,7 @@ class CatchAndGlide : public engine::Behaviour {
 
   void onTriggerEnter(engine::Collider& other) override {
     if (other.object().tag() != std::string_view(S.targetTag)) return;
-    if constexpr (S.freeze != nullptr) S.freeze(*this);
+    if (auto* freeze = S.freeze) freeze(*this);
     auto* sound = require(rightbasket, "rightbasket");
     if (!sound) return;
     sound->play();

@@ -43,7 +43,7 @@ class TagCounter : public engine::Behaviour {
   void onTriggerEnter(engine::Collider& other) override {
     engine::GameObject& entrant = other.object();
     if (entrant.tag() != std::string_view(S.tag)) return;
-    if constexpr (S.freeze != nullptr) S.freeze(entrant);
+    if (auto* freeze = S.freeze) freeze(entrant);  // counters of the fruit freeze nothing
     ++count_;
     if (count_ > 2) flag = true;
   }
