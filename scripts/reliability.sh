@@ -41,9 +41,11 @@ ctest_result="not run"
 if ! skipped build; then
   stage_start "sanitizer build ($SAN)"
   if [[ "$SAN" == build-sanitize ]]; then
-    cmake --preset sanitize >"$LOGS/configure.log" 2>&1 && cmake --build --preset sanitize -j "$JOBS" >"$LOGS/build.log" 2>&1
+    # The benchmarks are left out: timings under the sanitizers say nothing.
+    cmake --preset sanitize -DGAME_BUILD_BENCH=OFF >"$LOGS/configure.log" 2>&1 &&
+      cmake --build --preset sanitize -j "$JOBS" >"$LOGS/build.log" 2>&1
   else
-    cmake -S . -B "$SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON >"$LOGS/configure.log" 2>&1 &&
+    cmake -S . -B "$SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF >"$LOGS/configure.log" 2>&1 &&
       cmake --build "$SAN" -j "$JOBS" >"$LOGS/build.log" 2>&1
   fi
   if (($? == 0)); then

@@ -402,7 +402,7 @@ class Monkey {
 
   void idle() {
     const bool slow = rng_.chance(0.2);
-    const int k = slow ? rng_.between(1, 60) : rng_.between(1, 30);
+    const int k = slow ? rng_.between(1, 40) : rng_.between(1, 15);
     note(format("%d frames of %.3f s", k, slow ? 0.1 : kFrame));
     frames(k, slow ? 0.1 : kFrame);
   }
