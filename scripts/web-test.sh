@@ -4,7 +4,7 @@
 # after another, each with its own server and headless chromium. Screenshots and the
 # runner's output go to build-web/test-output/ (WEB_BUILD_DIR moves build-web/, as for
 # build-web.sh). The last line is the count, `web: N passed, M failed`; the exit status
-# is non-zero when any test failed or none ran.
+# is non-zero when any test failed, none ran or the build failed.
 #
 #   scripts/web-test.sh [--no-build] [TEST_FILE...]
 set -euo pipefail
@@ -18,8 +18,11 @@ for arg in "$@"; do
     *) files+=("$arg") ;;
   esac
 done
-if [[ -n "$build" ]]; then
-  "$root/scripts/build-web.sh"
+# A run that cannot start counts as one failure, so that the closing line says so too.
+if [[ -n "$build" ]] && ! "$root/scripts/build-web.sh"; then
+  echo "web-test: the web build failed" >&2
+  echo "web: 0 passed, 1 failed"
+  exit 1
 fi
 # shellcheck source=web-env.sh
 source "$root/scripts/web-env.sh"
@@ -46,12 +49,14 @@ node --test --test-concurrency=1 \
   --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$out/results.tap" \
   "${files[@]}" 2>&1 | grep -v 'GL Driver Message' | tee "$out/results.txt" || status=$?
-if ((status == 0)); then status=${PIPESTATUS[0]}; fi
 echo "web-test: screenshots and output in $out"
 
 # The runner's closing counts. A test cancelled (its file's setup failed, say) counts
 # as failed, and so does a run that reported nothing at all.
-count() { sed -n "s/^# $1 \([0-9][0-9]*\)\$/\1/p" "$out/results.tap" 2>/dev/null | tail -n1; }
+count() {
+  [[ -f "$out/results.tap" ]] || return 0
+  sed -n "s/^# $1 \([0-9][0-9]*\)\$/\1/p" "$out/results.tap" | tail -n1
+}
 passed=$(count pass)
 failed=$(count fail)
 cancelled=$(count cancelled)
