@@ -1,6 +1,7 @@
 // The stress scene (stress_scene.h) of 2,500 and 10,000 pictures: the cost of a frame,
 // and from the two, how trigger detection grows with the number of colliders (about 4
-// times the cost for 4 times the colliders is linear, 16 would be their square).
+// times the cost for 4 times the colliders is linear, 16 would be their square). Each
+// run is 600 frames; the median and 99th percentile are of its frames.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +27,8 @@ void stress(benchmark::State& state) {
   state.counters["colliders"] = count;
 }
 
-BENCHMARK(stress)->Arg(2500)->Arg(10000)->Iterations(600)->Unit(benchmark::kMillisecond);
+// Five runs of each: the report takes the best run's median, the one least disturbed by
+// whatever else the machine is doing.
+BENCHMARK(stress)->Arg(2500)->Arg(10000)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,12 +15,6 @@ bool circleBox(const TriggerGrid::Shape& c, const TriggerGrid::Shape& b) noexcep
   return dx * dx + dy * dy <= c.half.x * c.half.x;
 }
 
-// Shapes far outside any scene, huge or not finite (a runaway position) are left out
-// rather than stretching the grid over them. The comparisons are false for NaN.
-bool usable(const TriggerGrid::Shape& s) noexcept {
-  return std::fabs(s.center.x) < 1e6f && std::fabs(s.center.y) < 1e6f && s.half.x < 1e4f && s.half.y < 1e4f &&
-         s.half.x > -1e4f && s.half.y > -1e4f;
-}
 }  // namespace
 
 bool TriggerGrid::overlap(const Shape& a, const Shape& b) noexcept {
@@ -44,48 +38,46 @@ std::vector<TriggerGrid::Pair> TriggerGrid::overlaps(const std::vector<Shape>& s
 namespace {
 // Up to this many shapes, testing every pair is as quick as building a grid.
 constexpr std::size_t kFewShapes = 24;
-// Shape indices keep one bit free for the trigger flag.
-constexpr std::size_t kMaxShapes = std::size_t{1} << 31;
 // Widens the reach of a search a little beyond the exact sum of two half extents, so
 // that rounding never hides a pair that the exact test would accept.
 constexpr float kSlack = 1.0001f;
 }  // namespace
 
-void TriggerGrid::Bounds::add(const Shape& s) noexcept {
-  minX = std::min(minX, s.center.x);
-  minY = std::min(minY, s.center.y);
-  maxX = std::max(maxX, s.center.x);
-  maxY = std::max(maxY, s.center.y);
-  sum += std::max(s.half.x, s.half.y);
-  anyTrigger = anyTrigger || s.trigger;
+void TriggerGrid::clear() noexcept {
+  shapes_.clear();
+  usable_.clear();
+  pairs_.clear();
+  bounds_ = {};
 }
 
 const std::vector<TriggerGrid::Pair>& TriggerGrid::find(const std::vector<Shape>& shapes) {
+  clear();
+  for (const Shape& s : shapes) add(s);
+  return find();
+}
+
+const std::vector<TriggerGrid::Pair>& TriggerGrid::find() {
   pairs_.clear();
-  ids_.clear();
-  Bounds bounds;
-  for (std::size_t i = 0; i < shapes.size() && i < kMaxShapes; ++i)
-    if (usable(shapes[i])) {
-      ids_.push_back(static_cast<std::uint32_t>(i));
-      bounds.add(shapes[i]);
-    }
   // Each level files the shapes that fit its cells and finds all their pairs, with one
   // another and with the larger shapes; the larger ones form the next level, with larger
   // cells. Fewer than half the shapes are larger than the cells, so the levels are few.
+  Bounds bounds = bounds_;
+  ids_ = usable_;
   while (ids_.size() >= 2 && bounds.anyTrigger) {
     if (ids_.size() <= kFewShapes) {
-      bruteForce(shapes);
+      bruteForce();
       break;
     }
     const Bounds level = bounds;
     bounds = {};
-    solve(shapes, level);
-    for (const std::uint32_t id : ids_) bounds.add(shapes[id]);
+    solve(level);
+    for (const std::uint32_t id : ids_) bounds.add(shapes_[id]);
   }
   return pairs_;
 }
 
-void TriggerGrid::bruteForce(const std::vector<Shape>& shapes) {
+void TriggerGrid::bruteForce() {
+  const auto& shapes = shapes_;
   for (std::size_t a = 0; a < ids_.size(); ++a)
     for (std::size_t b = a + 1; b < ids_.size(); ++b) {
       const std::uint32_t i = ids_[a], j = ids_[b];
@@ -95,7 +87,8 @@ void TriggerGrid::bruteForce(const std::vector<Shape>& shapes) {
   ids_.clear();
 }
 
-void TriggerGrid::solve(const std::vector<Shape>& shapes, const Bounds& b) {
+void TriggerGrid::solve(const Bounds& b) {
+  const auto& shapes = shapes_;
   const std::size_t n = ids_.size();
   // Cells twice the typical shape across, and never more than a few cells per shape.
   const float count = static_cast<float>(n);
@@ -131,7 +124,7 @@ void TriggerGrid::solve(const std::vector<Shape>& shapes, const Bounds& b) {
     cellOf_[k] = rowOf(s.center.y) * cols + colOf(s.center.x);
     ++start_[cellOf_[k] + 2];
   }
-  if (large_.size() == n) return bruteForce(shapes);  // cannot happen; never loop forever
+  if (large_.size() == n) return bruteForce();  // cannot happen; never loop forever
   for (std::size_t k = 2; k < start_.size(); ++k) start_[k] += start_[k - 1];
   entries_.resize(n - large_.size());
   for (std::size_t k = 0; k < n; ++k) {

@@ -2,6 +2,8 @@
 // trigger) with a uniform grid, so the cost grows with the number of shapes, not its square.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,8 +24,21 @@ class TriggerGrid {
 
   // Pairs (i, j), i < j, of shapes that overlap, in no particular order, each once.
   [[nodiscard]] static std::vector<Pair> overlaps(const std::vector<Shape>& shapes);
-  // The same pairs, into a list this grid keeps (valid until the next call); the grid's
-  // buffers are reused from call to call, so a frame allocates nothing once warm.
+
+  // The same, shape by shape, into lists this grid keeps and reuses from call to call (so
+  // a frame allocates nothing once warm): clear(), add() each shape (its index is the
+  // number added before it), then find(). The pairs stay valid until the next call.
+  void clear() noexcept;
+  void add(const Shape& shape) {
+    const std::size_t i = shapes_.size();
+    shapes_.push_back(shape);
+    if (i < kMaxShapes && placeable(shape)) {
+      usable_.push_back(static_cast<std::uint32_t>(i));
+      bounds_.add(shape);
+    }
+  }
+  const std::vector<Pair>& find();
+  // clear(), add() every shape, find().
   const std::vector<Pair>& find(const std::vector<Shape>& shapes);
   // True when the two shapes overlap (touching edges count).
   [[nodiscard]] static bool overlap(const Shape& a, const Shape& b) noexcept;
@@ -35,16 +50,34 @@ class TriggerGrid {
     Vec2 half;
     std::uint32_t index;  // the shape's index, shifted left once, with the trigger flag
   };
+  // Shape indices keep one bit free for the trigger flag.
+  static constexpr std::size_t kMaxShapes = std::size_t{1} << 31;
+  // Shapes far outside any scene, huge or not finite (a runaway position) are left out
+  // rather than stretching the grid over them. The comparisons are false for NaN.
+  static bool placeable(const Shape& s) noexcept {
+    return std::fabs(s.center.x) < 1e6f && std::fabs(s.center.y) < 1e6f && s.half.x < 1e4f && s.half.y < 1e4f &&
+           s.half.x > -1e4f && s.half.y > -1e4f;
+  }
   // The bounds of the centres of a level's shapes, and the sum of their larger half extents.
   struct Bounds {
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f, sum = 0;
     bool anyTrigger = false;
-    void add(const Shape& s) noexcept;
+    void add(const Shape& s) noexcept {
+      minX = std::min(minX, s.center.x);
+      minY = std::min(minY, s.center.y);
+      maxX = std::max(maxX, s.center.x);
+      maxY = std::max(maxY, s.center.y);
+      sum += std::max(s.half.x, s.half.y);
+      anyTrigger = anyTrigger || s.trigger;
+    }
   };
-  void solve(const std::vector<Shape>& shapes, const Bounds& bounds);
-  void bruteForce(const std::vector<Shape>& shapes);
+  void solve(const Bounds& bounds);
+  void bruteForce();
 
-  std::vector<std::uint32_t> ids_;    // the shapes of the level being solved
+  std::vector<Shape> shapes_;         // as added
+  Bounds bounds_;                     // of the usable ones
+  std::vector<std::uint32_t> usable_;  // the shapes added that can be placed
+  std::vector<std::uint32_t> ids_;     // the shapes of the level being solved
   std::vector<std::uint32_t> large_;  // those too large for its cells: the next level
   std::vector<std::uint32_t> cellOf_;
   std::vector<std::uint32_t> start_;  // first entry of each cell, and the end

@@ -76,7 +76,6 @@ class ContactSet {
 
 struct World::TriggerScratch {
   TriggerGrid grid;
-  std::vector<TriggerGrid::Shape> shapes;
   std::vector<std::uint32_t> place;  // each shape's place in the collider list
   ContactSet previous;               // the pairs that overlapped in the last frame
   ContactSet current;
@@ -648,7 +647,7 @@ void World::runPointer() {
 
 void World::runTriggers() {
   TriggerScratch& t = *scratch_;
-  t.shapes.clear();
+  t.grid.clear();
   t.place.clear();
   syncLists();
   for (std::size_t k = 0; k < withCollider_.size(); ++k) {
@@ -662,10 +661,10 @@ void World::runTriggers() {
     s.circle = c->shape == Collider::Shape::Circle;
     s.half = s.circle ? Vec2{c->radius, c->radius} : Vec2{c->size.x / 2, c->size.y / 2};
     s.trigger = c->trigger;
-    t.shapes.push_back(s);
+    t.grid.add(s);
     t.place.push_back(static_cast<std::uint32_t>(k));
   }
-  const auto& pairs = t.grid.find(t.shapes);
+  const auto& pairs = t.grid.find();
   // A pair that did not overlap in the last frame is a new contact.
   t.fresh.clear();
   t.current.reset(pairs.size());
@@ -803,72 +802,22 @@ void World::runRoutines(Phase phase) {
 // ---------------------------------------------------------------- draw
 
 void World::buildDrawList() {
-  // By sorting order, then scene order. A first pass finds what shows and the orders; the
-  // second writes each item once, straight into its place. Most frames come already
-  // sorted; orders are small numbers as a rule, and then each order fills its own run
-  // (a counting sort); a wide spread of orders sorts small keys instead.
+  // By sorting order, then scene order. Frame after frame the same orders hold the same
+  // number of items as a rule: then the last frame's counts say where each item goes and
+  // one pass writes it there. When they do not, a first pass finds what shows and the
+  // orders and the second writes each item into its place: in turn when already sorted,
+  // by a counting sort when the orders are small numbers, else by sorting small keys.
   constexpr std::uint8_t kShape = 1, kSprite = 2;
   syncLists();
-  drawParts_.resize(drawn_.size());
-  drawOrders_.clear();
-  bool sorted = true;
-  for (std::size_t k = 0; k < drawn_.size(); ++k) {
-    const Drawn& d = drawn_[k];
-    prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.object; });
-    prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.sprite; });
-    std::uint8_t parts = 0;
-    if (d.object->activeInHierarchy()) {
-      if (d.shape && d.shape->enabled) {
-        parts |= kShape;
-        sorted = sorted && (drawOrders_.empty() || drawOrders_.back() <= d.shape->order);
-        drawOrders_.push_back(d.shape->order);
-      }
-      if (d.sprite && d.sprite->enabled && !d.sprite->sprite.empty()) {
-        parts |= kSprite;
-        sorted = sorted && (drawOrders_.empty() || drawOrders_.back() <= d.sprite->order);
-        drawOrders_.push_back(d.sprite->order);
-      }
-    }
-    drawParts_[k] = parts;
-  }
-  const std::size_t total = drawOrders_.size();
-  enum class Placing { InTurn, ByOrder, ByKey } placing = Placing::InTurn;
-  int lowest = 0;
-  if (!sorted) {
-    const auto [lo, hi] = std::minmax_element(drawOrders_.begin(), drawOrders_.end());
-    lowest = *lo;
-    const auto spread = static_cast<std::size_t>(static_cast<long long>(*hi) - lowest) + 1;
-    if (spread <= total + 64) {
-      placing = Placing::ByOrder;
-      drawPlace_.assign(spread, 0);
-      for (const int order : drawOrders_) ++drawPlace_[static_cast<std::size_t>(order - lowest)];
-      std::uint32_t run = 0;
-      for (auto& cursor : drawPlace_) run += std::exchange(cursor, run);
-    } else {
-      placing = Placing::ByKey;
-      drawKeys_.clear();
-      for (std::size_t i = 0; i < total; ++i) drawKeys_.emplace_back(drawOrders_[i], static_cast<std::uint32_t>(i));
-      std::sort(drawKeys_.begin(), drawKeys_.end());  // the index breaks ties: stable
-      drawPlace_.resize(total);
-      for (std::size_t i = 0; i < total; ++i) drawPlace_[drawKeys_[i].second] = static_cast<std::uint32_t>(i);
-    }
-  }
   auto& items = drawList_.items;
-  if (items.size() != total) items.resize(total);
-  std::size_t next = 0;  // the next item in scene order
-  const auto place = [&]() -> DrawItem& {
-    const std::size_t i = next++;
-    switch (placing) {
-      case Placing::InTurn: return items[i];
-      case Placing::ByOrder: return items[drawPlace_[static_cast<std::size_t>(drawOrders_[i] - lowest)]++];
-      case Placing::ByKey: break;
-    }
-    return items[drawPlace_[i]];
+  const auto partsOf = [&](const Drawn& d) -> std::uint8_t {
+    if (!d.object->activeInHierarchy()) return 0;
+    return static_cast<std::uint8_t>((d.shape && d.shape->enabled ? kShape : 0) |
+                                     (d.sprite && d.sprite->enabled && !d.sprite->sprite.empty() ? kSprite : 0));
   };
-  for (std::size_t k = 0; k < drawn_.size(); ++k) {
-    const std::uint8_t parts = drawParts_[k];
-    if (parts == 0) continue;
-    const Drawn& drawn = drawn_[k];
+  // Writes the items of one entry (its shape, then its picture) where place(order) says;
+  // false when it has no place for one.
+  const auto build = [&](const Drawn& drawn, std::uint8_t parts, auto&& place) {
     Keyframe key;
     if (AnimationPlayer* a = drawn.animation; a && !a->current_.empty())
       if (const AnimationClip* clip = catalogue_.clip(a->current_)) key = sampleClip(*clip, a->time_);
@@ -881,32 +830,118 @@ void World::buildDrawList() {
     };
     if (parts & kShape) {
       const ShapeRenderer& s = *drawn.shape;
-      DrawItem& d = place();
-      d = DrawItem{};
-      d.kind = DrawItem::Kind::Shape;
-      d.shape = s.kind;
-      d.center = {p.x + key.offset.x, p.y + key.offset.y};
-      d.size = s.size * key.scale;
-      d.rotation = key.rotation;
-      d.corner = s.corner * key.scale;
-      d.color = tint(s.color);
-      d.outline = tint(s.outline);
-      d.outlineWidth = s.outlineWidth;
-      d.order = s.order;
+      DrawItem* d = place(s.order);
+      if (!d) return false;
+      *d = DrawItem{};
+      d->kind = DrawItem::Kind::Shape;
+      d->shape = s.kind;
+      d->center = {p.x + key.offset.x, p.y + key.offset.y};
+      d->size = s.size * key.scale;
+      d->rotation = key.rotation;
+      d->corner = s.corner * key.scale;
+      d->color = tint(s.color);
+      d->outline = tint(s.outline);
+      d->outlineWidth = s.outlineWidth;
+      d->order = s.order;
     }
     if (parts & kSprite) {
       const SpriteRenderer& s = *drawn.sprite;
-      DrawItem& d = place();
-      d = DrawItem{};
-      d.kind = DrawItem::Kind::Sprite;
-      d.sprite = &s.sprite;
-      d.center = {p.x + key.offset.x, p.y + key.offset.y};
-      d.size = s.size * key.scale;
-      d.rotation = key.rotation;
-      d.color = tint(s.color);
-      d.order = s.order;
+      DrawItem* d = place(s.order);
+      if (!d) return false;
+      *d = DrawItem{};
+      d->kind = DrawItem::Kind::Sprite;
+      d->sprite = &s.sprite;
+      d->center = {p.x + key.offset.x, p.y + key.offset.y};
+      d->size = s.size * key.scale;
+      d->rotation = key.rotation;
+      d->color = tint(s.color);
+      d->order = s.order;
+    }
+    return true;
+  };
+
+  if (drawPlanned_) {
+    drawFill_.assign(drawPlanCount_.size(), 0);
+    const auto planned = [&](int order) -> DrawItem* {
+      const long long i = static_cast<long long>(order) - drawPlanLowest_;
+      if (i < 0 || i >= static_cast<long long>(drawPlanCount_.size())) return nullptr;
+      const auto at = static_cast<std::size_t>(i);
+      if (drawFill_[at] == drawPlanCount_[at]) return nullptr;
+      return &items[drawPlanStart_[at] + drawFill_[at]++];
+    };
+    bool fits = true;
+    for (std::size_t k = 0; k < drawn_.size() && fits; ++k) {
+      prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.object; });
+      prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.sprite; });
+      if (const std::uint8_t parts = partsOf(drawn_[k])) fits = build(drawn_[k], parts, planned);
+    }
+    if (fits && drawFill_ == drawPlanCount_) return;
+  }
+
+  drawParts_.resize(drawn_.size());
+  drawOrders_.clear();
+  bool sorted = true;
+  for (std::size_t k = 0; k < drawn_.size(); ++k) {
+    const Drawn& d = drawn_[k];
+    prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.object; });
+    prefetchAhead<Drawn>(drawn_, k, [](const Drawn& e) -> const void* { return e.sprite; });
+    const std::uint8_t parts = partsOf(d);
+    if (parts & kShape) {
+      sorted = sorted && (drawOrders_.empty() || drawOrders_.back() <= d.shape->order);
+      drawOrders_.push_back(d.shape->order);
+    }
+    if (parts & kSprite) {
+      sorted = sorted && (drawOrders_.empty() || drawOrders_.back() <= d.sprite->order);
+      drawOrders_.push_back(d.sprite->order);
+    }
+    drawParts_[k] = parts;
+  }
+  const std::size_t total = drawOrders_.size();
+  enum class Placing { InTurn, ByOrder, ByKey } placing = Placing::InTurn;
+  int lowest = 0;
+  drawPlanned_ = false;
+  if (total > 0) {
+    const auto [lo, hi] = std::minmax_element(drawOrders_.begin(), drawOrders_.end());
+    lowest = *lo;
+    const auto spread = static_cast<std::size_t>(static_cast<long long>(*hi) - lowest) + 1;
+    if (spread <= total + 64) {
+      // Counts per order: the counting sort's runs, and the plan for the next frame.
+      drawPlanCount_.assign(spread, 0);
+      for (const int order : drawOrders_) ++drawPlanCount_[static_cast<std::size_t>(order - lowest)];
+      drawPlanStart_.resize(spread);
+      std::uint32_t run = 0;
+      for (std::size_t i = 0; i < spread; ++i) {
+        drawPlanStart_[i] = run;
+        run += drawPlanCount_[i];
+      }
+      drawPlanLowest_ = lowest;
+      drawPlanned_ = true;
+      if (!sorted) {
+        placing = Placing::ByOrder;
+        drawPlace_ = drawPlanStart_;
+      }
+    } else if (!sorted) {
+      placing = Placing::ByKey;
+      drawKeys_.clear();
+      for (std::size_t i = 0; i < total; ++i) drawKeys_.emplace_back(drawOrders_[i], static_cast<std::uint32_t>(i));
+      std::sort(drawKeys_.begin(), drawKeys_.end());  // the index breaks ties: stable
+      drawPlace_.resize(total);
+      for (std::size_t i = 0; i < total; ++i) drawPlace_[drawKeys_[i].second] = static_cast<std::uint32_t>(i);
     }
   }
+  if (items.size() != total) items.resize(total);
+  std::size_t next = 0;  // the next item in scene order
+  const auto place = [&](int) -> DrawItem* {
+    const std::size_t i = next++;
+    switch (placing) {
+      case Placing::InTurn: return &items[i];
+      case Placing::ByOrder: return &items[drawPlace_[static_cast<std::size_t>(drawOrders_[i] - lowest)]++];
+      case Placing::ByKey: break;
+    }
+    return &items[drawPlace_[i]];
+  };
+  for (std::size_t k = 0; k < drawn_.size(); ++k)
+    if (drawParts_[k] != 0) build(drawn_[k], drawParts_[k], place);
 }
 
 // ---------------------------------------------------------------- sweep and the frame

@@ -217,6 +217,13 @@ class World {
   std::vector<int> drawOrders_;          // per item, in scene order
   std::vector<std::uint32_t> drawPlace_;  // per item: its place in the list, or per order a cursor
   std::vector<std::pair<int, std::uint32_t>> drawKeys_;
+  // The last frame's items per drawing order (from drawPlanLowest_ on): the plan by which
+  // the next frame places its items at once, as long as they come out the same.
+  std::vector<std::uint32_t> drawPlanCount_;
+  std::vector<std::uint32_t> drawPlanStart_;
+  std::vector<std::uint32_t> drawFill_;
+  int drawPlanLowest_ = 0;
+  bool drawPlanned_ = false;
 };
 
 }  // namespace engine

@@ -133,6 +133,22 @@ TEST(DrawList, FollowsPicturesThatHideShowAndAreAdded) {
   world->step(1.0 / 60);
   EXPECT_EQ(drawn(*world), expected(pictures)) << "shown again, and an order changed";
 
+  // Two pictures trade orders: every order holds as many items as before.
+  ASSERT_NE(pictures[30].order, pictures[31].order);
+  std::swap(pictures[30].order, pictures[31].order);
+  game.obj("p30")->sprite()->order = pictures[30].order;
+  game.obj("p31")->sprite()->order = pictures[31].order;
+  pictures[31].hide = Hide::None;
+  game.obj("p31")->setActive(true);
+  world->step(1.0 / 60);
+  EXPECT_EQ(drawn(*world), expected(pictures)) << "shown again";
+  ASSERT_NE(pictures[30].order, pictures[32].order);
+  std::swap(pictures[30].order, pictures[32].order);
+  game.obj("p30")->sprite()->order = pictures[30].order;
+  game.obj("p32")->sprite()->order = pictures[32].order;
+  world->step(1.0 / 60);
+  EXPECT_EQ(drawn(*world), expected(pictures)) << "orders traded, the same count in each";
+
   // A copy goes to the end of the scene order, at its original's place.
   world->spawn(*game.obj("p20"));
   pictures.push_back(pictures[20]);

@@ -11,6 +11,9 @@ Fixture::Fixture() {
   registry.add<Toucher>("Toucher");
   registry.add<Carried>("Carried");
   registry.add<Goal>("Goal");
+  registry.add<Counter>("Counter");
+  registry.add<SwitchOff>("SwitchOff");
+  registry.add<Spawner>("Spawner");
 }
 
 void Fixture::addScene(const std::string& name, const std::string& text) { scenes_.emplace_back(name, text); }

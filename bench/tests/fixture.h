@@ -44,6 +44,29 @@ struct Goal final : engine::Behaviour {
   }
 };
 
+// Counts its updates.
+struct Counter final : engine::Behaviour {
+  int updates = 0;
+  void onUpdate() override { ++updates; }
+};
+
+// Switches its own object off in its first update.
+struct SwitchOff final : engine::Behaviour {
+  void onUpdate() override { object().setActive(false); }
+};
+
+// Spawns a copy of `what` in its first update.
+struct Spawner final : engine::Behaviour {
+  engine::ObjectRef what;
+  bool done = false;
+  static void reflect(engine::Fields<Spawner>& f) { f.field("what", &Spawner::what); }
+  void onUpdate() override {
+    if (done) return;
+    done = true;
+    if (auto* o = require(what, "what")) world().spawn(*o);
+  }
+};
+
 class Fixture {
  public:
   Fixture();

@@ -72,10 +72,17 @@ TEST(ReportSources, PicksTheHeaviestLevelTheSlowestLoadAndTheGrowth) {
       bench("frame/fruit_1/iterations:1", {{"label", "fruit_1"}, {"level", 1}, {"median_us", 3.0}, {"p99_us", 6.0}, {"frames", 600}}),
       bench("frame/toys_2/iterations:1", {{"label", "toys_2"}, {"level", 1}, {"median_us", 4.5}, {"p99_us", 9.5}, {"frames", 412}}),
       bench("frame/winter_1/iterations:1", {{"error_occurred", true}, {"error_message", "x"}, {"level", 1}, {"median_us", 99.0}}),
-      bench("stress/2500/iterations:600", {{"median_us", 250.0}}),
-      bench("stress/10000/iterations:600", {{"median_us", 1100.0}}),
+      bench("stress/2500/iterations:600/repeats:3", {{"run_type", "iteration"}, {"median_us", 260.0}}),
+      bench("stress/2500/iterations:600/repeats:3", {{"run_type", "iteration"}, {"median_us", 250.0}}),
+      bench("stress/2500/iterations:600/repeats:3", {{"run_type", "iteration"}, {"median_us", 300.0}}),
+      bench("stress/2500/iterations:600/repeats:3_mean", {{"run_type", "aggregate"}, {"median_us", 270.0}}),
+      bench("stress/10000/iterations:600/repeats:3", {{"run_type", "iteration"}, {"median_us", 1300.0}}),
+      bench("stress/10000/iterations:600/repeats:3", {{"run_type", "iteration"}, {"median_us", 1100.0}}),
+      bench("stress/10000/iterations:600/repeats:3", {{"run_type", "iteration"}, {"median_us", 1200.0}}),
+      bench("stress/10000/iterations:600/repeats:3_stddev", {{"run_type", "aggregate"}, {"median_us", 50.0}}),
       bench("load/Choose/iterations:50", {{"label", "Choose"}, {"median_us", 9.0}}),
       bench("load/fruit_5/iterations:50", {{"label", "fruit_5"}, {"median_us", 25.0}}),
+      bench("contentLoad/iterations:20", {{"median_us", 31000.0}}),
       bench("wholeGame/iterations:3", {{"frames_per_second", 400000.0}, {"levels", 20}, {"levels_completed", 18},
                                        {"label", "stuck: homes_2 homes_3"}}),
   })}};
@@ -87,8 +94,9 @@ TEST(ReportSources, PicksTheHeaviestLevelTheSlowestLoadAndTheGrowth) {
   const Row* p99 = find(rows, "frame of the heaviest level scene (toys_2), 99th percentile");
   ASSERT_NE(p99, nullptr);
   EXPECT_EQ(p99->value, 9.5);
-  const Row* stress = find(rows, "stress: 10,000");
-  ASSERT_NE(stress, nullptr);
+  const Row* stress = find(rows, "stress: 10,000 moving pictures with colliders, frame median, the best of 3 runs");
+  ASSERT_NE(stress, nullptr) << "the aggregates are not runs";
+  EXPECT_EQ(stress->value, 1100.0);
   EXPECT_TRUE(benchreport::overBudget(*stress));
   const Row* growth = find(rows, "stress: cost of 10,000 over 2,500");
   ASSERT_NE(growth, nullptr);
@@ -97,6 +105,10 @@ TEST(ReportSources, PicksTheHeaviestLevelTheSlowestLoadAndTheGrowth) {
   const Row* load = find(rows, "scene load, the slowest of 2 (fruit_5)");
   ASSERT_NE(load, nullptr);
   EXPECT_EQ(load->value, 25.0);
+  const Row* content = find(rows, "start-up: reading and checking every scene file");
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->value, 31000.0);
+  EXPECT_FALSE(content->budget) << "a share of the start, which has the budget";
   const Row* levels = find(rows, "whole game: levels completed");
   ASSERT_NE(levels, nullptr);
   EXPECT_EQ(levels->value, 18);
@@ -108,6 +120,9 @@ TEST(ReportSources, SaysWhatIsMissingInsteadOfANumber) {
   ASSERT_FALSE(none.empty());
   for (const auto& r : none) EXPECT_FALSE(r.value) << r.figure;
   const auto partial = benchreport::benchmarkRows({{"benchmarks", json::array({bench("stress/10000/iterations:600", {{"median_us", 900.0}})})}});
+  const Row* single = find(partial, "stress: 10,000 moving pictures with colliders, frame median");
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->value, 900.0) << "one run is its own best";
   const Row* growth = find(partial, "stress: cost of 10,000 over 2,500");
   ASSERT_NE(growth, nullptr);
   EXPECT_FALSE(growth->value) << "no ratio without the smaller run";
@@ -137,6 +152,7 @@ TEST(ReportSources, TimesTheGameSimRunByItsLastFrame) {
 TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
   const auto desktop = benchreport::desktopRows({{"start_ms", {140, 90, 120, 400, 110}},
                                                  {"rss_peak_kb", 40000},
+                                                 {"rss_graphics_driver_kb", 20480},
                                                  {"idle_cpu_ticks", 5},
                                                  {"clock_ticks_per_second", 100},
                                                  {"idle_seconds", 10},
@@ -154,6 +170,7 @@ TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
   const Row* rss = find(desktop, "desktop: resident memory peak");
   ASSERT_NE(rss, nullptr);
   EXPECT_EQ(rss->value, 40000.0 * 1024);
+  EXPECT_EQ(rss->note, "(20.0 MB of it the graphics driver's code)");
 
   const auto web = benchreport::webRows({{"compression", "brotli"},
                                          {"first_frame_bytes", 650000},

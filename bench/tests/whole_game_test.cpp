@@ -1,7 +1,11 @@
 // The whole-game run counts a level as completed when its solve moved the game on, and
 // names the levels it could not finish; a bad line stops the run and is reported.
+#include <fstream>
+#include <set>
 #include <sstream>
+#include <variant>
 
+#include "apps/common/game_setup.h"
 #include "fixture.h"
 #include "platform/headless/simulator.h"
 #include "whole_game.h"
@@ -59,6 +63,33 @@ TEST(WholeGame, StopsAtABadLine) {
   const auto run = g.play("frames 2\nfly away\nload level_a\n");
   EXPECT_NE(run.error.find("line 2"), std::string::npos) << run.error;
   EXPECT_EQ(g.sim->world().currentScene()->name, "Choose") << "nothing after the bad line ran";
+}
+
+// The scripts of scripts/bench.sh run on the game as it is: every line works, and the
+// memory run shows every scene of the scene list.
+TEST(BenchScripts, RunOnTheGameAndShowEveryScene) {
+  engine::Registry registry;
+  game::registerGame(registry);
+  auto content = game::loadGameContent(game::findContentDir({}), registry);
+  ASSERT_FALSE(std::holds_alternative<std::string>(content)) << std::get<std::string>(content);
+  const auto& catalogue = std::get<engine::SceneCatalogue>(content);
+  for (const std::string name : {"whole_game.sim", "every_scene.sim"}) {
+    SCOPED_TRACE(name);
+    headless::SimOptions options;
+    options.seed = 42;
+    options.printWarnings = false;
+    headless::Simulator sim(catalogue, registry, engine::Settings{}, options);
+    std::ifstream script(std::string(GAME_BENCH_DIR) + "/" + name);
+    ASSERT_TRUE(script);
+    const auto run = bench::playScript(sim, script);
+    EXPECT_EQ(run.error, "");
+    std::set<std::string> shown;
+    for (const auto& e : sim.events().ofType("scene")) shown.insert(e.fields.at("name").get<std::string>());
+    if (std::string(name) == "every_scene.sim")
+      for (const auto& s : catalogue.scenes()) EXPECT_TRUE(shown.count(s.name)) << s.name << " is not shown";
+    else
+      EXPECT_EQ(run.levels, 20) << "a solve for every level";
+  }
 }
 
 }  // namespace

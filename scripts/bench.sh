@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The performance table: builds the benchmarks and the game, measures them, and prints
+# one table with every figure next to its budget; a figure over its budget is marked
+# OVER BUDGET, one that could not be measured says why. See README.md, "Performance".
+#
+#   scripts/bench.sh [--markdown]
+#
+# What it runs:
+#   game-bench (Google Benchmark)  frames of every scene with pointer traffic, the stress
+#                                  scene of 2,500 and 10,000 pictures, every scene load,
+#                                  the whole game in-process
+#   game-sim bench/whole_game.sim  the whole game as a program: menus and all 20 levels
+#   the desktop game under Xvfb    start to the first drawn frame, resident memory peak
+#                                  with every scene shown, 10 s idle at the main menu
+#                                  (frames are counted by bench/present_probe.c)
+#   the web build, if built        sizes (brotli), and in headless Chromium the first
+#                                  interactive frame, its download and the memory peak
+#
+# BUILD_DIR (default: build, as for ./play) is where it builds; the raw results go to
+# BUILD_DIR/bench-results/. WEB_BUILD_DIR (default: build-web) is where the web build is
+# looked for (scripts/build-web.sh makes it). The figures are timings of this machine:
+# run it on a quiet one. The exit status is 0 even when figures are over budget.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# ---- the desktop figures, run inside a display server (see measure_desktop below)
+if [[ "${1:-}" == "--desktop-inner" ]]; then
+  game=$2 probe=$3 out=$4 work=$5
+  export SDL_AUDIODRIVER=dummy  # a display server alone has no sound card
+  # The probe's count of presented frames (0 before its first line is written).
+  presents() { awk '$1 == "presents" {n = $2} END {print n + 0}' "$1" 2>/dev/null || echo 0; }
+  # Waits until the probe file has seen at least $2 frames (up to $3 seconds).
+  wait_presents() {
+    local file=$1 want=$2 tries=$(($3 * 100))
+    while ((tries-- > 0)); do
+      [[ -s "$file" ]] && (($(presents "$file") >= want)) && return 0
+      sleep 0.01
+    done
+    return 1
+  }
+  stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+  # Start to the first drawn frame, five times: the time from just before the program is
+  # started to the end of its first present.
+  starts=()
+  for run in 1 2 3 4 5; do
+    pf="$work/start-$run.probe"
+    launch=$(date +%s%N)
+    BENCH_PROBE_FILE="$pf" LD_PRELOAD="$probe" "$game" --prefs "$work/prefs.txt" >/dev/null 2>&1 &
+    pid=$!
+    if wait_presents "$pf" 1 30; then
+      first=$(awk '{print $4}' "$pf")
+      starts+=("$(awk -v a="$launch" -v b="$first" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
+    fi
+    stop "$pid"
+  done
+
+  # The resident memory peak while every scene is shown (bench/every_scene.sim), read from
+  # the kernel once the script has ended: the frames stop (the game waits at its last
+  # scene). Of it, what the graphics driver's own code takes: with Xvfb that is Mesa's
+  # software renderer and its LLVM, which a machine with a GPU does not load.
+  pf="$work/memory.probe"
+  BENCH_PROBE_FILE="$pf" LD_PRELOAD="$probe" "$game" --prefs "$work/prefs.txt" --fast --script "$root/bench/every_scene.sim" \
+    >/dev/null 2>&1 &
+  pid=$!
+  rss="" driver=""
+  if wait_presents "$pf" 100 60; then
+    last=$(presents "$pf") still=0
+    for ((i = 0; i < 3000 && still < 20; i++)); do  # up to 5 minutes, for 2 s without a frame
+      sleep 0.1
+      now=$(presents "$pf")
+      if ((now == last)); then still=$((still + 1)); else still=0; last=$now; fi
+    done
+    if ((still >= 20)); then
+      rss=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+      driver=$(awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6} /^Rss:/ && name ~ /(libLLVM|_dri\.so|libgallium)/ {kb += $2}
+                    END {print kb + 0}' "/proc/$pid/smaps" 2>/dev/null || true)
+    fi
+  fi
+  stop "$pid"
+
+  # Idle: at the main menu, once nothing has been drawn for 2 s (the menu's greeting
+  # animation ends after a few seconds), 10 s of CPU time and frames drawn.
+  pf="$work/idle.probe"
+  BENCH_PROBE_FILE="$pf" LD_PRELOAD="$probe" "$game" --prefs "$work/prefs.txt" >/dev/null 2>&1 &
+  pid=$!
+  idle_ok=""
+  if wait_presents "$pf" 1 30; then
+    last=$(presents "$pf") still=0
+    for ((i = 0; i < 300 && still < 20; i++)); do  # up to 30 s for 2 s without a frame
+      sleep 0.1
+      now=$(presents "$pf")
+      if ((now == last)); then still=$((still + 1)); else still=0; last=$now; fi
+    done
+    if ((still >= 20)); then
+      t0=$(date +%s%N) f0=$(presents "$pf") c0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+      sleep 10
+      t1=$(date +%s%N) f1=$(presents "$pf") c1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+      idle_ok=1
+    fi
+  fi
+  stop "$pid"
+
+  {
+    printf '{"start_ms": [%s]' "$(IFS=,; echo "${starts[*]}")"
+    [[ -n "$rss" ]] && printf ', "rss_peak_kb": %s' "$rss"
+    [[ -n "$driver" ]] && printf ', "rss_graphics_driver_kb": %s' "$driver"
+    if [[ -n "$idle_ok" ]]; then
+      printf ', "idle_seconds": %s, "idle_cpu_ticks": %s, "clock_ticks_per_second": %s, "idle_frames": %s' \
+        "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')" "$((c1 - c0))" "$(getconf CLK_TCK)" "$((f1 - f0))"
+    fi
+    printf '}\n'
+  } >"$out"
+  exit 0
+fi
+
+markdown=()
+while (($#)); do
+  case "$1" in
+    --markdown) markdown=(--markdown) ;;
+    -h | --help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "${BASH_SOURCE[0]}"; exit 0 ;;
+    *) echo "bench: unknown option $1 (see --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+"$root/scripts/install-deps.sh"
+build="${BUILD_DIR:-build}"
+[[ "$build" = /* ]] || build="$root/$build"
+echo "bench: building in $build" >&2
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build_type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ {print $2}' "$build/CMakeCache.txt")
+targets=(game-bench bench-report game-sim)
+available=$(ninja -C "$build" -t targets all 2>/dev/null | cut -d: -f1 || true)
+if ! grep -qx "game-bench" <<<"$available"; then
+  echo "bench: game-bench is not part of the build (is Google Benchmark, libbenchmark-dev, installed?)" >&2
+  exit 1
+fi
+for t in present-probe little-sorters game_assets; do  # the desktop game's, when it builds
+  if grep -qx "$t" <<<"$available"; then targets+=("$t"); fi
+done
+cmake --build "$build" --target "${targets[@]}" >&2
+out="$build/bench-results"
+rm -rf "$out"
+mkdir -p "$out"
+
+machine=$(lscpu 2>/dev/null | awk -F: '/^Model name/ {gsub(/^ +/, "", $2); print $2; exit}')
+cores=$(nproc)
+load=$(awk '{print $1}' /proc/loadavg 2>/dev/null || echo "?")
+title="Measured $(date -u +%Y-%m-%d) on ${machine:-an unknown CPU} (${cores} cores, load average ${load} at the start), ${build_type:-default} build"
+
+# ---- game-bench
+echo "bench: game-bench (a minute or two)" >&2
+"$build/game-bench" --benchmark_out="$out/game-bench.json" --benchmark_out_format=json >"$out/game-bench.txt" 2>&1 ||
+  echo "bench: game-bench failed (see $out/game-bench.txt)" >&2
+
+# ---- the whole game in game-sim
+echo "bench: the whole game in game-sim" >&2
+sim_status=0
+t0=$(date +%s%N)
+"$build/game-sim" --seed 42 "$root/bench/whole_game.sim" >"$out/whole_game.jsonl" 2>"$out/whole_game.err" || sim_status=$?
+t1=$(date +%s%N)
+sim_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", (b - a) / 1e9 }')
+
+# ---- the desktop game
+measure_desktop() {
+  local game="$build/little-sorters" probe="$build/libpresent-probe.so"
+  if [[ ! -x "$game" ]]; then echo '{"missing": "the desktop game is not built (SDL2 missing?)"}'; return; fi
+  if [[ ! -f "$probe" ]]; then echo '{"missing": "the frame probe is not built (Linux only)"}'; return; fi
+  if ! command -v xvfb-run >/dev/null; then echo '{"missing": "no xvfb-run (Debian package xvfb)"}'; return; fi
+  [[ -f "$build/assets/atlas.json" ]] || { echo '{"missing": "no assets (the asset tools were not built)"}'; return; }
+  local work
+  work=$(mktemp -d)
+  xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/bench.sh" --desktop-inner "$game" "$probe" "$work/desktop.json" \
+    "$work" >&2 || true
+  if [[ -s "$work/desktop.json" ]]; then cat "$work/desktop.json"; else echo '{"missing": "the desktop run failed"}'; fi
+  rm -rf "$work"
+}
+echo "bench: the desktop game under Xvfb (about a minute)" >&2
+measure_desktop >"$out/desktop.json"
+
+# ---- the web build
+web="${WEB_BUILD_DIR:-$root/build-web}"
+[[ "$web" = /* ]] || web="$root/$web"
+if [[ ! -f "$web/site/index.html" ]]; then
+  echo '{"missing": "not built (scripts/build-web.sh)"}' >"$out/web.json"
+elif ! command -v node >/dev/null; then
+  echo '{"missing": "no node to measure it with"}' >"$out/web.json"
+else
+  echo "bench: the web build in headless Chromium" >&2
+  cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web"
+  WEB_NODE_MODULES="$cache/node/node_modules" node "$root/bench/web_measure.mjs" "$web/site" >"$out/web.json" 2>"$out/web.err" ||
+    echo "{\"missing\": \"the measurement failed (see $out/web.err)\"}" >"$out/web.json"
+fi
+
+"$build/bench-report" "${markdown[@]}" --title "$title" --bench "$out/game-bench.json" \
+  --sim-events "$out/whole_game.jsonl" --sim-seconds "$sim_seconds" --sim-status "$sim_status" \
+  --desktop "$out/desktop.json" --web "$out/web.json" | tee "$out/table.txt"
