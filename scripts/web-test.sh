@@ -43,12 +43,10 @@ mkdir -p "$out"
 export WEB_NODE_MODULES="$web_cache/node/node_modules"
 export WEB_SITE_DIR="$web/site"
 export WEB_TEST_OUTPUT="$out"
-# Readable results on the terminal (and in results.txt), TAP in results.tap to count.
+# TAP results on the terminal and in results.tap, which the counts below read.
 status=0
-node --test --test-concurrency=1 \
-  --test-reporter=spec --test-reporter-destination=stdout \
-  --test-reporter=tap --test-reporter-destination="$out/results.tap" \
-  "${files[@]}" 2>&1 | grep -v 'GL Driver Message' | tee "$out/results.txt" || status=$?
+node --test --test-concurrency=1 --test-reporter=tap \
+  "${files[@]}" 2>&1 | grep -v 'GL Driver Message' | tee "$out/results.tap" || status=$?
 echo "web-test: screenshots and output in $out"
 
 # The runner's closing counts. A test cancelled (its file's setup failed, say) counts
