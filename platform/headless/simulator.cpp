@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/game_object.h"
+#include "platform/headless/scripted_hand.h"
 
 namespace headless {
 
@@ -103,27 +104,9 @@ void Simulator::move(Vec2 at) {
 }
 void Simulator::release() { world_->pointerUp(0, lastPointer_); }
 
-std::vector<GameObject*> Simulator::select(const Selector& s) const {
-  std::vector<GameObject*> out;
-  for (GameObject* o : world_->objects()) {
-    bool match = false;
-    switch (s.by) {
-      case Selector::By::Name: match = o->name() == s.value; break;
-      case Selector::By::Tag: match = o->tag() == s.value; break;
-      case Selector::By::Class:
-        for (const auto& b : o->behaviours()) match = match || (!b->destroyed() && b->className() == s.value);
-        break;
-    }
-    if (match) out.push_back(o);
-  }
-  return out;
-}
+std::vector<GameObject*> Simulator::select(const Selector& s) const { return selectObjects(*world_, s); }
 
-GameObject* Simulator::selectOne(const Selector& s) const {
-  auto all = select(s);
-  if (s.nth < 0 || static_cast<std::size_t>(s.nth) >= all.size()) return nullptr;
-  return all[static_cast<std::size_t>(s.nth)];
-}
+GameObject* Simulator::selectOne(const Selector& s) const { return selectObject(*world_, s); }
 
 GameObject* Simulator::byName(const std::string& name, int nth) const {
   return selectOne(Selector{Selector::By::Name, name, nth, true});
@@ -215,79 +198,11 @@ void Simulator::emitError(const std::string& text) {
   sink_->emit(engine::Event{"error", {{"text", text}}, world_->frame(), world_->time()});
 }
 
-bool Simulator::dragTo(GameObject& picture, Vec2 to, long long steps, bool releaseAtEnd) {
-  const engine::ObjectRef ref = picture.ref();
-  const engine::Vec3 p = picture.position();
-  const Vec2 from{p.x, p.y};
-  world_->pointerDown(0, from);
-  world_->step(dt_);
-  for (long long i = 1; i <= steps; ++i) {
-    const float k = static_cast<float>(i) / static_cast<float>(steps);
-    world_->pointerMove(0, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
-    world_->step(dt_);
-  }
-  if (releaseAtEnd) {
-    world_->pointerUp(0, to);
-    world_->step(dt_);
-  }
-  return world_->find(ref) != nullptr;
+ScriptedHand Simulator::hand() {
+  return ScriptedHand(*world_, [this] { world_->step(dt_); return true; }, lastPointer_);
 }
 
-namespace {
-bool canBeMoved(GameObject& o) {
-  if (!o.activeInHierarchy() || !o.collider() || !o.collider()->enabled) return false;
-  for (const auto& b : o.behaviours())
-    if (!b->destroyed() && b->enabled() && b->movesWithPointer()) return true;
-  return false;
-}
-}  // namespace
-
-int Simulator::solve() {
-  if (world_->loadPending()) world_->step(dt_);  // a level asked for but not yet entered
-  int catches = 0;
-  const engine::SceneDef* scene = world_->currentScene();
-  for (int round = 0; round < 64; ++round) {
-    bool progress = false;
-    std::vector<engine::ObjectRef> pictures;
-    for (GameObject* o : world_->objects())
-      if (canBeMoved(*o)) pictures.push_back(o->ref());
-    if (pictures.empty()) break;
-    for (engine::ObjectRef pref : pictures) {
-      std::vector<engine::ObjectRef> targets;
-      for (GameObject* o : world_->objects())
-        if (o->ref() != pref && o->activeInHierarchy() && o->collider() && o->collider()->enabled &&
-            o->collider()->trigger && !canBeMoved(*o))
-          targets.push_back(o->ref());
-      for (engine::ObjectRef tref : targets) {
-        GameObject* pic = world_->find(pref);
-        GameObject* target = world_->find(tref);
-        if (world_->currentScene() != scene) return catches;
-        if (!pic || !canBeMoved(*pic)) break;
-        if (!target || !target->activeInHierarchy()) continue;
-        const engine::Vec3 home = pic->position();
-        const engine::Vec3 tp = target->position();
-        const engine::Vec2 to{tp.x + target->collider()->offset.x, tp.y + target->collider()->offset.y};
-        dragTo(*pic, to, 10, true);
-        // Wait for the picture to come home after a miss (or to settle after a catch).
-        for (int f = 0; f < 600; ++f) {
-          pic = world_->find(pref);
-          if (!pic || !canBeMoved(*pic)) break;
-          const engine::Vec3 now = pic->position();
-          if (std::hypot(now.x - home.x, now.y - home.y) < 1e-3f) break;
-          world_->step(dt_);
-        }
-        pic = world_->find(pref);
-        if (!pic || !canBeMoved(*pic)) {
-          ++catches;
-          progress = true;
-          break;
-        }
-      }
-    }
-    if (!progress) break;
-  }
-  return catches;
-}
+int Simulator::solve() { return hand().solve(); }
 
 std::optional<std::string> Simulator::run(const Command& c) {
   using K = Command::Kind;
@@ -309,11 +224,7 @@ std::optional<std::string> Simulator::run(const Command& c) {
     case K::Tap: {
       GameObject* o = selectOne(c.selector);
       if (!o || !o->activeInHierarchy()) return "tap: no active object matches " + c.selector.value;
-      const engine::Vec3 p = o->position();
-      world_->pointerDown(0, {p.x, p.y});
-      world_->step(dt_);
-      world_->pointerUp(0, {p.x, p.y});
-      world_->step(dt_);
+      hand().tap(o->position().xy());
       break;
     }
     case K::Drag:
@@ -322,7 +233,7 @@ std::optional<std::string> Simulator::run(const Command& c) {
       if (!o || !o->activeInHierarchy()) return "drag: no active object matches " + c.selector.value;
       auto to = target(c.target);
       if (!to) return "drag: no object matches the target";
-      dragTo(*o, *to, c.count, c.kind == K::Drag);
+      hand().drag(*o, *to, c.count, c.kind == K::Drag);
       break;
     }
     case K::Load: {

@@ -17,6 +17,7 @@
 #include "platform/headless/file_preferences.h"
 #include "platform/headless/headless_services.h"
 #include "platform/headless/script.h"
+#include "platform/headless/scripted_hand.h"
 
 namespace headless {
 
@@ -85,7 +86,8 @@ class Simulator {
  private:
   void build();
   void emitError(const std::string& text);
-  bool dragTo(engine::GameObject& picture, engine::Vec2 to, long long steps, bool releaseAtEnd);
+  // The scripted pointer on the current world, a frame of dt a step.
+  ScriptedHand hand();
 
   const engine::SceneCatalogue& catalogue_;
   const engine::Registry& registry_;

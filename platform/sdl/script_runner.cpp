@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "engine/scene_catalogue.h"
+#include "platform/headless/scripted_hand.h"
 #include "platform/headless/simulator.h"
 
 namespace desktop {
@@ -24,101 +25,15 @@ bool ScriptRunner::step() {
   return !closed_;
 }
 
-std::vector<GameObject*> ScriptRunner::select(const Selector& s) const {
-  std::vector<GameObject*> out;
-  for (GameObject* o : world_->objects()) {
-    bool match = false;
-    switch (s.by) {
-      case Selector::By::Name:
-        match = o->name() == s.value;
-        break;
-      case Selector::By::Tag:
-        match = o->tag() == s.value;
-        break;
-      case Selector::By::Class:
-        for (const auto& b : o->behaviours()) match = match || (!b->destroyed() && b->className() == s.value);
-        break;
-    }
-    if (match) out.push_back(o);
-  }
-  return out;
+std::vector<GameObject*> ScriptRunner::select(const Selector& s) const { return headless::selectObjects(*world_, s); }
+
+GameObject* ScriptRunner::selectOne(const Selector& s) const { return headless::selectObject(*world_, s); }
+
+headless::ScriptedHand ScriptRunner::hand() {
+  return headless::ScriptedHand(*world_, [this] { return step(); }, lastPointer_);
 }
 
-GameObject* ScriptRunner::selectOne(const Selector& s) const {
-  auto all = select(s);
-  if (s.nth < 0 || static_cast<std::size_t>(s.nth) >= all.size()) return nullptr;
-  return all[static_cast<std::size_t>(s.nth)];
-}
-
-bool ScriptRunner::dragTo(GameObject& picture, Vec2 to, long long steps, bool releaseAtEnd) {
-  const engine::ObjectRef ref = picture.ref();
-  const Vec2 from = picture.position().xy();
-  world_->pointerDown(0, from);
-  lastPointer_ = from;
-  if (!step()) return false;
-  for (long long i = 1; i <= steps; ++i) {
-    const float k = static_cast<float>(i) / static_cast<float>(steps);
-    lastPointer_ = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
-    world_->pointerMove(0, lastPointer_);
-    if (!step()) return false;
-  }
-  if (releaseAtEnd) {
-    world_->pointerUp(0, to);
-    if (!step()) return false;
-  }
-  return world_->find(ref) != nullptr;
-}
-
-namespace {
-bool canBeMoved(GameObject& o) {
-  if (!o.activeInHierarchy() || !o.collider() || !o.collider()->enabled) return false;
-  for (const auto& b : o.behaviours())
-    if (!b->destroyed() && b->enabled() && b->movesWithPointer()) return true;
-  return false;
-}
-}  // namespace
-
-int ScriptRunner::solve() {
-  int catches = 0;
-  const engine::SceneDef* scene = world_->currentScene();
-  for (int round = 0; round < 64 && !closed_; ++round) {
-    bool progress = false;
-    std::vector<engine::ObjectRef> pictures;
-    for (GameObject* o : world_->objects())
-      if (canBeMoved(*o)) pictures.push_back(o->ref());
-    for (engine::ObjectRef pref : pictures) {
-      std::vector<engine::ObjectRef> targets;
-      for (GameObject* o : world_->objects())
-        if (o->ref() != pref && o->activeInHierarchy() && o->collider() && o->collider()->enabled &&
-            o->collider()->trigger && !canBeMoved(*o))
-          targets.push_back(o->ref());
-      for (engine::ObjectRef tref : targets) {
-        if (world_->currentScene() != scene || closed_) return catches;
-        GameObject* pic = world_->find(pref);
-        GameObject* target = world_->find(tref);
-        if (!pic || !canBeMoved(*pic)) break;
-        if (!target || !target->activeInHierarchy()) continue;
-        const Vec2 home = pic->position().xy();
-        const Vec2 to = target->position().xy() + target->collider()->offset;
-        dragTo(*pic, to, 10, true);
-        // Wait for the picture to come home after a miss (or to settle after a catch).
-        for (int f = 0; f < 600 && !closed_; ++f) {
-          pic = world_->find(pref);
-          if (!pic || !canBeMoved(*pic) || engine::distance(pic->position().xy(), home) < 1e-3f) break;
-          step();
-        }
-        pic = world_->find(pref);
-        if (!pic || !canBeMoved(*pic)) {
-          ++catches;
-          progress = true;
-          break;
-        }
-      }
-    }
-    if (!progress) break;
-  }
-  return catches;
-}
+int ScriptRunner::solve() { return hand().solve(); }
 
 std::optional<std::string> ScriptRunner::run(const Command& c) {
   using K = Command::Kind;
@@ -152,11 +67,7 @@ std::optional<std::string> ScriptRunner::run(const Command& c) {
     case K::Tap: {
       GameObject* o = selectOne(c.selector);
       if (!o || !o->activeInHierarchy()) return "tap: no active object matches " + c.selector.value;
-      const Vec2 at = o->position().xy();
-      world_->pointerDown(0, at);
-      if (!step()) break;
-      world_->pointerUp(0, at);
-      step();
+      hand().tap(o->position().xy());
       break;
     }
     case K::Drag:
@@ -169,7 +80,7 @@ std::optional<std::string> ScriptRunner::run(const Command& c) {
         if (!t) return std::string("drag: no object matches the target");
         to = t->position().xy();
       }
-      dragTo(*o, to, c.count, c.kind == K::Drag);
+      hand().drag(*o, to, c.count, c.kind == K::Drag);
       break;
     }
     case K::Load: {

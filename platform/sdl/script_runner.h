@@ -12,6 +12,7 @@
 #include "engine/services.h"
 #include "engine/world.h"
 #include "platform/headless/script.h"
+#include "platform/headless/scripted_hand.h"
 
 namespace desktop {
 
@@ -43,7 +44,7 @@ class ScriptRunner {
 
  private:
   bool step();
-  bool dragTo(engine::GameObject& picture, engine::Vec2 to, long long steps, bool releaseAtEnd);
+  headless::ScriptedHand hand();
   [[nodiscard]] engine::GameObject* selectOne(const headless::Selector& s) const;
 
   engine::World* world_;
