@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/scene_catalogue.h"
 #include "platform/headless/headless_services.h"
+#include "platform/headless/service_bundle.h"
 
 namespace bench {
 
@@ -44,19 +45,10 @@ std::string stressSceneText(int count) {
   return nlohmann::json{{"objects", objects}}.dump();
 }
 
-struct StressWorld::Parts {
+struct StressWorld::Parts : headless::HeadlessServices {
   engine::Registry registry;
   std::string scene;
   std::unique_ptr<engine::SceneCatalogue> catalogue;
-  headless::HeadlessAudio audio;
-  headless::MemoryPreferences prefs;
-  headless::RecordingLinks links;
-  headless::NullLog log;
-  headless::StderrDiagnostics diag{false};
-  headless::SeededRandom random{1};
-  headless::HeadlessAds ads;
-  headless::EventRecorder events;
-  engine::Settings settings;
   std::unique_ptr<engine::World> world;
 };
 
@@ -78,7 +70,7 @@ StressWorld::StressWorld(int count) : parts_(std::make_unique<Parts>()) {
   }
   p.catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
   p.world = std::make_unique<engine::World>(
-      *p.catalogue, engine::Services{p.audio, p.prefs, p.links, p.log, p.diag, p.random, p.ads, p.events, p.settings});
+      *p.catalogue, p.services());
   p.world->loadScene(0);
   p.world->step(1.0 / 60);
 }

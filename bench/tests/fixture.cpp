@@ -6,7 +6,7 @@ namespace benchtest {
 
 std::vector<std::pair<std::string, std::string>> entries;
 
-Fixture::Fixture() {
+Fixture::Fixture() : HeadlessServices(5) {
   entries.clear();
   registry.add<Toucher>("Toucher");
   registry.add<Carried>("Carried");
@@ -45,7 +45,7 @@ engine::World* Fixture::start(const std::string& first) {
   const engine::SceneCatalogue* c = catalogue();
   if (!c) return nullptr;
   world_ = std::make_unique<engine::World>(
-      *c, engine::Services{audio, prefs, links, log, diag, random, ads, events, settings});
+      *c, services());
   world_->loadScene(first);
   world_->step(1.0 / 60);
   return world_.get();

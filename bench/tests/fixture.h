@@ -14,6 +14,7 @@
 #include "engine/scene_catalogue.h"
 #include "engine/world.h"
 #include "platform/headless/headless_services.h"
+#include "platform/headless/service_bundle.h"
 
 namespace benchtest {
 
@@ -67,7 +68,7 @@ struct Spawner final : engine::Behaviour {
   }
 };
 
-class Fixture {
+class Fixture : public headless::HeadlessServices {
  public:
   Fixture();
   // Adds a scene (build index in order of adding).
@@ -79,15 +80,6 @@ class Fixture {
   engine::GameObject* obj(const std::string& name);
 
   engine::Registry registry;
-  headless::HeadlessAudio audio;
-  headless::MemoryPreferences prefs;
-  headless::RecordingLinks links;
-  headless::NullLog log;
-  headless::StderrDiagnostics diag{false};
-  headless::SeededRandom random{5};
-  headless::HeadlessAds ads;
-  headless::EventRecorder events;
-  engine::Settings settings;
 
  private:
   std::vector<std::pair<std::string, std::string>> scenes_;

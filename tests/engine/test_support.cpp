@@ -6,7 +6,7 @@ namespace enginetest {
 
 std::vector<std::string> calls;
 
-TestGame::TestGame() {
+TestGame::TestGame() : HeadlessServices(7) {
   calls.clear();
   registry.add<Recorder>("Recorder");
   registry.add<Ticker>("Ticker");
@@ -45,7 +45,7 @@ void TestGame::start(const std::string& first, double dt) {
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) FAIL() << e->message;
   catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
   world_ = std::make_unique<engine::World>(
-      *catalogue_, engine::Services{audio, prefs, links, log, diag, random, ads, events, settings});
+      *catalogue_, services());
   world_->loadScene(first);
   world_->step(dt);
 }

@@ -14,6 +14,7 @@
 #include "engine/scene_catalogue.h"
 #include "engine/world.h"
 #include "platform/headless/headless_services.h"
+#include "platform/headless/service_bundle.h"
 
 namespace enginetest {
 
@@ -54,7 +55,7 @@ struct Marker : engine::Behaviour {
   static void reflect(engine::Fields<Marker>& f) { f.field("id", &Marker::id); }
 };
 
-class TestGame {
+class TestGame : public headless::HeadlessServices {
  public:
   TestGame();
   // Adds a scene (index in order of adding) with the given scene file text.
@@ -74,15 +75,6 @@ class TestGame {
   }
   engine::World& world() { return *world_; }
   engine::Registry registry;
-  headless::HeadlessAudio audio;
-  headless::MemoryPreferences prefs;
-  headless::RecordingLinks links;
-  headless::NullLog log;
-  headless::StderrDiagnostics diag{false};
-  headless::SeededRandom random{7};
-  headless::HeadlessAds ads;
-  headless::EventRecorder events;
-  engine::Settings settings;
 
  private:
   engine::ContentSource source();

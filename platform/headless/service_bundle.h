@@ -1,0 +1,31 @@
+// Every service headless and in memory, in one object, for tests and benchmarks that
+// build a world of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/settings.h"
+#include "engine/world.h"
+#include "platform/headless/headless_services.h"
+
+namespace headless {
+
+// Use: `engine::World world(catalogue, services.services())`.
+struct HeadlessServices {
+  explicit HeadlessServices(std::uint64_t seed = 1) : random(seed) {}
+  [[nodiscard]] engine::Services services() noexcept {
+    return engine::Services{audio, prefs, links, log, diag, random, ads, events, settings};
+  }
+
+  HeadlessAudio audio;
+  MemoryPreferences prefs;
+  RecordingLinks links;
+  NullLog log;
+  StderrDiagnostics diag{false};
+  SeededRandom random;
+  HeadlessAds ads;
+  EventRecorder events;
+  engine::Settings settings;
+};
+
+}  // namespace headless
