@@ -1,11 +1,13 @@
 #include "engine/animation.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
 float lerp(float a, float b, float k) noexcept { return a + (b - a) * k; }
 std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, float k) noexcept {
-  return static_cast<std::uint8_t>(lerp(float(a), float(b), k) + 0.5f);
+  return static_cast<std::uint8_t>(std::lround(lerp(float(a), float(b), k)));
 }
 }  // namespace
 

@@ -92,7 +92,7 @@ struct World::RoutineEntry {
   bool cancelled = false;
 };
 
-World::World(const SceneCatalogue& catalogue, Services services)
+World::World(const SceneCatalogue& catalogue, const Services& services)
     : catalogue_(catalogue), services_(services), scratch_(std::make_unique<TriggerScratch>()) {}
 
 World::~World() {

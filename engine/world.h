@@ -40,7 +40,7 @@ struct Services {
 
 class World {
  public:
-  World(const SceneCatalogue& catalogue, Services services);
+  World(const SceneCatalogue& catalogue, const Services& services);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;

@@ -73,6 +73,6 @@ class DragChristmas final : public DragBehaviour<kDragChristmasRules> {
 
 // Keeps a dragged point inside the play area: four strict tests in order, each
 // clamped write sets z to 0.
-[[nodiscard]] engine::Vec3 clampToPlayArea(engine::Vec3 p, float halfWidth) noexcept;
+[[nodiscard]] engine::Vec3 clampToPlayArea(engine::Vec3 p, float r) noexcept;
 
 }  // namespace game
