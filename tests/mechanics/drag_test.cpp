@@ -37,6 +37,17 @@ Vec3 dragOnce(Play& p, const std::string& name, Vec3 from, Vec2 to) {
   return p.obj(name).position();
 }
 
+// Presses the picture where it rests, moves the pointer by `by` a frame later and runs
+// `after` frames more. Returns where the picture rested.
+Vec3 pressAndMoveBy(Play& p, const std::string& name, Vec2 by, int after = 1) {
+  const Vec3 home = p.obj(name).position();
+  p.press(home.xy());
+  p.frames(1);
+  p.move({home.x + by.x, home.y + by.y});
+  p.frames(after);
+  return home;
+}
+
 }  // namespace
 
 TEST(Drag, PlayAreaClampsStrictlyAndZeroesDepthOnlyWhenClamping) {
@@ -114,11 +125,7 @@ TEST(Drag, ReleasedTwoUnitsAwayIsHomeAfterFourTenthsOfASecondAtAnyFrameRate) {
       SCOPED_TRACE(std::string(picture) + " at dt " + std::to_string(dt));
       Play p;
       p.start("drag", dt);
-      const Vec3 home = p.obj(picture).position();
-      p.press(home.xy());
-      p.frames(1);
-      p.move({home.x + 1.2f, home.y - 1.6f});  // 2 units away
-      p.frames(1);
+      const Vec3 home = pressAndMoveBy(p, picture, {1.2f, -1.6f});  // 2 units away
       ASSERT_NEAR(distanceTo(p.obj(picture).position(), home), 2.0f, 1e-5f);
       p.release();
       const double released = p.time();
@@ -141,11 +148,7 @@ TEST(Drag, APressDuringTheReturnStopsItWhereThePictureIs) {
       SCOPED_TRACE(std::string(picture) + " at dt " + std::to_string(dt));
       Play p;
       p.start("drag", dt);
-      const Vec3 home = p.obj(picture).position();
-      p.press(home.xy());
-      p.frames(1);
-      p.move({home.x + 2, home.y});
-      p.frames(1);
+      const Vec3 home = pressAndMoveBy(p, picture, {2, 0});
       p.release();
       p.wait(0.2);
       const Vec3 caught = p.obj(picture).position();
@@ -181,11 +184,7 @@ TEST(Drag, DestroyedWhileHeldStopsAtOnceAndNeverReturns) {
     SCOPED_TRACE(c.picture);
     Play p;
     p.start("drag");
-    const Vec3 home = p.obj(c.picture).position();
-    p.press(home.xy());
-    p.frames(1);
-    p.move({home.x + 1, home.y});
-    p.frames(1);
+    const Vec3 home = pressAndMoveBy(p, c.picture, {1, 0});
     const Vec3 held = p.obj(c.picture).position();
     for (engine::Behaviour* b : c.behaviours(p.obj(c.picture))) p.world().destroy(*b);
     p.move({home.x + 2, home.y - 1});
@@ -202,11 +201,7 @@ TEST(Drag, AMissingReferenceEndsTheCallbackAtTheStepThatNeedsIt) {
     SCOPED_TRACE("Drag1 without its click: the offset is taken, the released flag is not cleared");
     Play p;
     p.start("drag");
-    const Vec3 home = p.obj("mute").position();
-    p.press(home.xy());
-    p.frames(1);
-    p.move({home.x - 2, home.y});
-    p.frames(1);
+    const Vec3 home = pressAndMoveBy(p, "mute", {-2, 0});
     EXPECT_EQ(p.obj("mute").position(), (Vec3{home.x - 2, home.y, home.z}));
     p.release();
     p.frames(6);
@@ -222,11 +217,7 @@ TEST(Drag, AMissingReferenceEndsTheCallbackAtTheStepThatNeedsIt) {
     SCOPED_TRACE("Drag without an animation player clicks but never moves");
     Play p;
     p.start("drag");
-    const Vec3 home = p.obj("stiff").position();
-    p.press(home.xy());
-    p.frames(1);
-    p.move({home.x + 2, home.y + 2});
-    p.frames(5);
+    const Vec3 home = pressAndMoveBy(p, "stiff", {2, 2}, 5);
     EXPECT_EQ(p.obj("stiff").position(), home);
     EXPECT_EQ(clicks(p), 1);
   }
@@ -234,11 +225,7 @@ TEST(Drag, AMissingReferenceEndsTheCallbackAtTheStepThatNeedsIt) {
     SCOPED_TRACE("ToyAnim without an animation player leaves the drag alone");
     Play p;
     p.start("drag");
-    const Vec3 home = p.obj("ball").position();
-    p.press(home.xy());
-    p.frames(1);
-    p.move({home.x + 2, home.y});
-    p.frames(1);
+    const Vec3 home = pressAndMoveBy(p, "ball", {2, 0});
     EXPECT_EQ(p.obj("ball").position(), (Vec3{home.x + 2, home.y, home.z}));
   }
 }
