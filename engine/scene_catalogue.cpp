@@ -136,11 +136,12 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
     if (!indices.count(i)) return ContentError{listFile + ": scenes: no scene has build index " + std::to_string(i)};
 
   cat.scenes_.resize(entries.size());
+  ParseCache cache;  // each prefab is read and parsed once for all the scenes
   for (const auto& e : entries) {
     const std::string file = source.displayPrefix + "scenes/" + e.file;
     auto text = source.read("scenes/" + e.file);
     if (!text) return ContentError{file + ": the scene file listed as \"" + e.name + "\" cannot be read"};
-    auto parsed = parseScene(*text, file, source, registry, cat.clips_);
+    auto parsed = parseScene(*text, file, source, registry, cat.clips_, cache);
     if (auto* err = std::get_if<ContentError>(&parsed)) return *err;
     SceneDef def = std::move(std::get<SceneDef>(parsed));
     def.name = e.name;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,11 +54,33 @@ class SceneCatalogue {
   ClipLibrary clips_;
 };
 
+// What parsing one scene leaves for the next ones of the same content: every prefab file
+// read and parsed once, and the prefabs used as templates ("prefab:NAME") checked once.
+// It belongs to one content source, registry and clip library; the catalogue keeps one
+// while it reads the scenes, so a prefab used 20 times is read once.
+class ParseCache {
+ public:
+  ParseCache();
+  ~ParseCache();
+  ParseCache(const ParseCache&) = delete;
+  ParseCache& operator=(const ParseCache&) = delete;
+
+  struct State;  // in scene_parser.cpp
+  [[nodiscard]] State& state() noexcept { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // Parses one scene file's text (used by the catalogue and by the fuzzer). Throws nothing;
-// prefabs are read through `source`.
+// prefabs are read through `source`, or taken from `cache` when an earlier scene read them.
+// The result and the messages are the same with a cache as without one.
 [[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
                                                               const ContentSource& source, const Registry& registry,
                                                               const ClipLibrary& clips);
+[[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
+                                                              const ContentSource& source, const Registry& registry,
+                                                              const ClipLibrary& clips, ParseCache& cache);
 
 // Parses animations.json.
 [[nodiscard]] std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file);

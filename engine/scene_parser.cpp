@@ -17,21 +17,47 @@ struct Fault {
   std::string message;
 };
 
-// A place inside a file, for messages: "objects[4].behaviours[1].edge".
+// A place inside a file, for messages: "objects[4].behaviours[1].edge". A place below
+// another refers to it and keeps only its own step, so the text is made only for a
+// message; a place kept for later (see PendingBehaviour) is made from a whole path.
 class Place {
  public:
-  Place(const std::string& file, std::string path) : file_(&file), path_(std::move(path)) {}
-  [[nodiscard]] Place key(std::string_view k) const { return {*file_, path_.empty() ? std::string(k) : path_ + "." + std::string(k)}; }
-  [[nodiscard]] Place at(std::size_t i) const { return {*file_, path_ + "[" + std::to_string(i) + "]"}; }
+  Place(const std::string& file, std::string path) : file_(&file), root_(std::move(path)) {}
+  [[nodiscard]] Place key(std::string_view k) const { return {*this, k, 0}; }
+  [[nodiscard]] Place at(std::size_t i) const { return {*this, {}, i + 1}; }
   [[noreturn]] void fail(const std::string& reason) const {
-    throw Fault{*file_ + ": " + (path_.empty() ? std::string() : path_ + ": ") + reason};
+    const std::string where = path();
+    throw Fault{*file_ + ": " + (where.empty() ? std::string() : where + ": ") + reason};
   }
-  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string path() const {
+    if (!parent_) return root_;
+    std::string up = parent_->path();
+    if (index_ > 0) return up + "[" + std::to_string(index_ - 1) + "]";
+    return up.empty() ? std::string(key_) : up + "." + std::string(key_);
+  }
+  [[nodiscard]] const std::string& file() const { return *file_; }
 
  private:
+  // Only for the lifetime of `parent` (in practice: the call it is passed to).
+  Place(const Place& parent, std::string_view k, std::size_t index)
+      : file_(parent.file_), parent_(&parent), key_(k), index_(index) {}
+
   const std::string* file_;
-  std::string path_;
+  const Place* parent_ = nullptr;
+  std::string root_;      // the path, when there is no parent
+  std::string_view key_;  // the step below the parent: a key, or
+  std::size_t index_ = 0; // an index + 1
 };
+
+// The value of an object's key, or null when it has none.
+const json* member(const json& v, const char* k) {
+  const auto it = v.find(k);
+  return it == v.end() ? nullptr : &*it;
+}
+json* member(json& v, const char* k) {
+  const auto it = v.find(k);
+  return it == v.end() ? nullptr : &*it;
+}
 
 float number(const json& v, const Place& p) {
   if (!v.is_number()) p.fail("expected a number");
@@ -90,11 +116,11 @@ SpriteRenderer parseSprite(const json& v, const Place& p) {
   objectValue(v, p);
   onlyKeys(v, p, {"sprite", "size", "color", "order", "enabled"});
   SpriteRenderer s;
-  if (v.contains("sprite")) s.sprite = text(v["sprite"], p.key("sprite"));
-  if (v.contains("size")) s.size = vec2(v["size"], p.key("size"));
-  if (v.contains("color")) s.color = color(v["color"], p.key("color"));
-  if (v.contains("order")) s.order = integer(v["order"], p.key("order"));
-  if (v.contains("enabled")) s.enabled = boolean(v["enabled"], p.key("enabled"));
+  if (const json* f = member(v, "sprite")) s.sprite = text(*f, p.key("sprite"));
+  if (const json* f = member(v, "size")) s.size = vec2(*f, p.key("size"));
+  if (const json* f = member(v, "color")) s.color = color(*f, p.key("color"));
+  if (const json* f = member(v, "order")) s.order = integer(*f, p.key("order"));
+  if (const json* f = member(v, "enabled")) s.enabled = boolean(*f, p.key("enabled"));
   return s;
 }
 
@@ -109,13 +135,13 @@ ShapeRenderer parseShape(const json& v, const Place& p) {
     else if (k == "circle") s.kind = ShapeRenderer::Kind::Circle;
     else p.key("kind").fail("expected \"rect\", \"roundrect\" or \"circle\"");
   }
-  if (v.contains("size")) s.size = vec2(v["size"], p.key("size"));
-  if (v.contains("corner")) s.corner = number(v["corner"], p.key("corner"));
-  if (v.contains("color")) s.color = color(v["color"], p.key("color"));
-  if (v.contains("outline")) s.outline = color(v["outline"], p.key("outline"));
-  if (v.contains("outline_width")) s.outlineWidth = number(v["outline_width"], p.key("outline_width"));
-  if (v.contains("order")) s.order = integer(v["order"], p.key("order"));
-  if (v.contains("enabled")) s.enabled = boolean(v["enabled"], p.key("enabled"));
+  if (const json* f = member(v, "size")) s.size = vec2(*f, p.key("size"));
+  if (const json* f = member(v, "corner")) s.corner = number(*f, p.key("corner"));
+  if (const json* f = member(v, "color")) s.color = color(*f, p.key("color"));
+  if (const json* f = member(v, "outline")) s.outline = color(*f, p.key("outline"));
+  if (const json* f = member(v, "outline_width")) s.outlineWidth = number(*f, p.key("outline_width"));
+  if (const json* f = member(v, "order")) s.order = integer(*f, p.key("order"));
+  if (const json* f = member(v, "enabled")) s.enabled = boolean(*f, p.key("enabled"));
   return s;
 }
 
@@ -129,11 +155,11 @@ Collider parseCollider(const json& v, const Place& p) {
     else if (k == "circle") c.shape = Collider::Shape::Circle;
     else p.key("shape").fail("expected \"box\" or \"circle\"");
   }
-  if (v.contains("size")) c.size = vec2(v["size"], p.key("size"));
-  if (v.contains("radius")) c.radius = number(v["radius"], p.key("radius"));
-  if (v.contains("offset")) c.offset = vec2(v["offset"], p.key("offset"));
-  if (v.contains("trigger")) c.trigger = boolean(v["trigger"], p.key("trigger"));
-  if (v.contains("enabled")) c.enabled = boolean(v["enabled"], p.key("enabled"));
+  if (const json* f = member(v, "size")) c.size = vec2(*f, p.key("size"));
+  if (const json* f = member(v, "radius")) c.radius = number(*f, p.key("radius"));
+  if (const json* f = member(v, "offset")) c.offset = vec2(*f, p.key("offset"));
+  if (const json* f = member(v, "trigger")) c.trigger = boolean(*f, p.key("trigger"));
+  if (const json* f = member(v, "enabled")) c.enabled = boolean(*f, p.key("enabled"));
   if (c.size.x < 0 || c.size.y < 0 || c.radius < 0) p.fail("collider sizes must not be negative");
   return c;
 }
@@ -142,11 +168,11 @@ RigidBody parseBody(const json& v, const Place& p) {
   objectValue(v, p);
   onlyKeys(v, p, {"gravity_scale", "velocity", "ground_y", "bounce", "launch_speed"});
   RigidBody b;
-  if (v.contains("gravity_scale")) b.gravityScale = number(v["gravity_scale"], p.key("gravity_scale"));
-  if (v.contains("velocity")) b.velocity = vec2(v["velocity"], p.key("velocity"));
-  if (v.contains("ground_y")) b.groundY = number(v["ground_y"], p.key("ground_y"));
-  if (v.contains("bounce")) b.bounce = number(v["bounce"], p.key("bounce"));
-  if (v.contains("launch_speed")) b.launchSpeed = number(v["launch_speed"], p.key("launch_speed"));
+  if (const json* f = member(v, "gravity_scale")) b.gravityScale = number(*f, p.key("gravity_scale"));
+  if (const json* f = member(v, "velocity")) b.velocity = vec2(*f, p.key("velocity"));
+  if (const json* f = member(v, "ground_y")) b.groundY = number(*f, p.key("ground_y"));
+  if (const json* f = member(v, "bounce")) b.bounce = number(*f, p.key("bounce"));
+  if (const json* f = member(v, "launch_speed")) b.launchSpeed = number(*f, p.key("launch_speed"));
   return b;
 }
 
@@ -154,10 +180,10 @@ AudioSource parseAudio(const json& v, const Place& p) {
   objectValue(v, p);
   onlyKeys(v, p, {"clip", "play_on_enable", "volume", "enabled"});
   AudioSource a;
-  if (v.contains("clip")) a.clip = text(v["clip"], p.key("clip"));
-  if (v.contains("play_on_enable")) a.playOnEnable = boolean(v["play_on_enable"], p.key("play_on_enable"));
-  if (v.contains("volume")) a.volume = number(v["volume"], p.key("volume"));
-  if (v.contains("enabled")) a.setEnabled(boolean(v["enabled"], p.key("enabled")));
+  if (const json* f = member(v, "clip")) a.clip = text(*f, p.key("clip"));
+  if (const json* f = member(v, "play_on_enable")) a.playOnEnable = boolean(*f, p.key("play_on_enable"));
+  if (const json* f = member(v, "volume")) a.volume = number(*f, p.key("volume"));
+  if (const json* f = member(v, "enabled")) a.setEnabled(boolean(*f, p.key("enabled")));
   return a;
 }
 
@@ -181,7 +207,7 @@ AnimationPlayer parseAnimation(const json& v, const Place& p, const ClipLibrary&
     for (const auto& c : a.clips) held = held || c == a.defaultClip;
     if (!held) a.clips.push_back(a.defaultClip);
   }
-  if (v.contains("play_on_start")) a.playOnStart = boolean(v["play_on_start"], p.key("play_on_start"));
+  if (const json* f = member(v, "play_on_start")) a.playOnStart = boolean(*f, p.key("play_on_start"));
   return a;
 }
 
@@ -213,17 +239,38 @@ json mergeOverPrefab(json base, const json& inst) {
   return base;
 }
 
+// A behaviour whose fields are checked once every object of its scene (or template) is
+// known, so references may point forwards.
 struct PendingBehaviour {
   int object;
   std::size_t slot;
-  json raw;
-  Place place;
+  json* raw;    // inside a JSON tree the parser owns until the scene is done
+  Place place;  // made from the whole path: the places it was made from are gone by then
 };
+
+}  // namespace
+
+// A prefab used as a template, parsed and checked once: its objects with their parents
+// and references counted from its own first object.
+struct CachedTemplate {
+  std::vector<ObjectDef> objects;
+};
+
+struct ParseCache::State {
+  std::map<std::string, json, std::less<>> prefabs;  // by name, as read and checked
+  std::map<std::string, CachedTemplate, std::less<>> templates;
+};
+
+ParseCache::ParseCache() : state_(std::make_unique<State>()) {}
+ParseCache::~ParseCache() = default;
+
+namespace {
 
 class SceneParser {
  public:
-  SceneParser(const std::string& file, const ContentSource& source, const Registry& registry, const ClipLibrary& clips)
-      : file_(file), source_(source), registry_(registry), clips_(clips) {}
+  SceneParser(const std::string& file, const ContentSource& source, const Registry& registry, const ClipLibrary& clips,
+              ParseCache::State& cache)
+      : file_(file), source_(source), registry_(registry), clips_(clips), cache_(cache) {}
 
   SceneDef parse(std::string_view textIn) {
     json root;
@@ -237,12 +284,13 @@ class SceneParser {
     onlyKeys(root, top, {"background", "objects", "comment"});
     SceneDef scene;
     scene.file = file_;
-    if (root.contains("background")) scene.background = color(root["background"], top.key("background"));
-    if (!root.contains("objects")) top.fail("missing \"objects\"");
+    if (const json* b = member(root, "background")) scene.background = color(*b, top.key("background"));
+    json* objects = member(root, "objects");
+    if (!objects) top.fail("missing \"objects\"");
     const Place op = top.key("objects");
-    if (!root["objects"].is_array()) op.fail("expected a list of objects");
-    for (std::size_t i = 0; i < root["objects"].size(); ++i)
-      parseObject(root["objects"][i], op.at(i), -1, scene.objects, pendingScene_, 0);
+    if (!objects->is_array()) op.fail("expected a list of objects");
+    for (std::size_t i = 0; i < objects->size(); ++i)
+      parseObject((*objects)[i], op.at(i), -1, scene.objects, pendingScene_, 0);
     sceneObjects_ = &scene.objects;
     resolveAll(scene.objects, pendingScene_, false, 0);
     scene.templates = std::move(templates_);
@@ -250,64 +298,70 @@ class SceneParser {
   }
 
  private:
-  void parseObject(const json& rawIn, const Place& p, int parent, std::vector<ObjectDef>& out,
+  // `rawIn` stays alive (and is not looked at again) until the scene is done: the
+  // pending behaviours point into it, and their values are moved out of it.
+  void parseObject(json& rawIn, const Place& p, int parent, std::vector<ObjectDef>& out,
                    std::vector<PendingBehaviour>& pending, int depth) {
     if (depth > 32) p.fail("objects nested too deeply");
     objectValue(rawIn, p);
-    json raw = rawIn;
-    Place place = p;
-    if (raw.contains("prefab")) {
-      const std::string name = text(raw["prefab"], p.key("prefab"));
-      raw = mergeOverPrefab(loadPrefab(name, p.key("prefab")), raw);
+    json* rawPtr = &rawIn;
+    if (const json* prefab = member(rawIn, "prefab")) {
+      const std::string name = text(*prefab, p.key("prefab"));
+      rawPtr = &merged_.emplace_back(mergeOverPrefab(loadPrefab(name, p.key("prefab")), rawIn));
     }
-    onlyKeys(raw, place, {"name", "tag", "active", "position", "sprite", "shape", "collider", "body", "audio",
-                          "animation", "behaviours", "children", "comment"});
+    json& raw = *rawPtr;
+    onlyKeys(raw, p, {"name", "tag", "active", "position", "sprite", "shape", "collider", "body", "audio",
+                      "animation", "behaviours", "children", "comment"});
     ObjectDef def;
-    if (!raw.contains("name")) place.fail("missing \"name\"");
-    def.name = text(raw["name"], place.key("name"));
-    if (raw.contains("tag")) def.tag = text(raw["tag"], place.key("tag"));
-    if (raw.contains("active")) def.active = boolean(raw["active"], place.key("active"));
-    if (raw.contains("position")) def.position = vec3(raw["position"], place.key("position"));
-    if (raw.contains("sprite")) def.sprite = parseSprite(raw["sprite"], place.key("sprite"));
-    if (raw.contains("shape")) def.shape = parseShape(raw["shape"], place.key("shape"));
-    if (raw.contains("collider")) def.collider = parseCollider(raw["collider"], place.key("collider"));
-    if (raw.contains("body")) def.body = parseBody(raw["body"], place.key("body"));
-    if (raw.contains("audio")) def.audio = parseAudio(raw["audio"], place.key("audio"));
-    if (raw.contains("animation")) def.animation = parseAnimation(raw["animation"], place.key("animation"), clips_);
+    const json* name = member(raw, "name");
+    if (!name) p.fail("missing \"name\"");
+    def.name = text(*name, p.key("name"));
+    if (const json* f = member(raw, "tag")) def.tag = text(*f, p.key("tag"));
+    if (const json* f = member(raw, "active")) def.active = boolean(*f, p.key("active"));
+    if (const json* f = member(raw, "position")) def.position = vec3(*f, p.key("position"));
+    if (const json* f = member(raw, "sprite")) def.sprite = parseSprite(*f, p.key("sprite"));
+    if (const json* f = member(raw, "shape")) def.shape = parseShape(*f, p.key("shape"));
+    if (const json* f = member(raw, "collider")) def.collider = parseCollider(*f, p.key("collider"));
+    if (const json* f = member(raw, "body")) def.body = parseBody(*f, p.key("body"));
+    if (const json* f = member(raw, "audio")) def.audio = parseAudio(*f, p.key("audio"));
+    if (const json* f = member(raw, "animation")) def.animation = parseAnimation(*f, p.key("animation"), clips_);
     def.parent = parent;
     const int self = static_cast<int>(out.size());
-    if (out.size() > 100000) place.fail("too many objects");
-    if (raw.contains("behaviours")) {
-      const Place bp = place.key("behaviours");
-      if (!raw["behaviours"].is_array()) bp.fail("expected a list of behaviours");
-      for (std::size_t i = 0; i < raw["behaviours"].size(); ++i) {
-        const json& b = raw["behaviours"][i];
+    if (out.size() > 100000) p.fail("too many objects");
+    if (json* behaviours = member(raw, "behaviours")) {
+      const Place bp = p.key("behaviours");
+      if (!behaviours->is_array()) bp.fail("expected a list of behaviours");
+      for (std::size_t i = 0; i < behaviours->size(); ++i) {
+        json& b = (*behaviours)[i];
         const Place bi = bp.at(i);
         objectValue(b, bi);
-        if (!b.contains("class")) bi.fail("missing \"class\"");
-        const std::string cls = text(b["class"], bi.key("class"));
+        const json* clsName = member(b, "class");
+        if (!clsName) bi.fail("missing \"class\"");
+        const std::string cls = text(*clsName, bi.key("class"));
         BehaviourDef bd;
         bd.cls = registry_.find(cls);
         if (!bd.cls) bi.key("class").fail("unknown behaviour class \"" + cls + "\"");
-        if (b.contains("enabled")) bd.enabled = boolean(b["enabled"], bi.key("enabled"));
+        if (const json* f = member(b, "enabled")) bd.enabled = boolean(*f, bi.key("enabled"));
         for (const auto& [k, _] : b.items()) {
           if (k == "class" || k == "enabled" || k == "comment") continue;
           if (!bd.cls->field(k)) bi.key(k).fail("unknown field of " + cls);
         }
-        pending.push_back({self, def.behaviours.size(), b, bi});
+        pending.push_back({self, def.behaviours.size(), &b, Place(bi.file(), bi.path())});
         def.behaviours.push_back(std::move(bd));
       }
     }
     out.push_back(std::move(def));
-    if (raw.contains("children")) {
-      const Place cp = place.key("children");
-      if (!raw["children"].is_array()) cp.fail("expected a list of objects");
-      for (std::size_t i = 0; i < raw["children"].size(); ++i)
-        parseObject(raw["children"][i], cp.at(i), self, out, pending, depth + 1);
+    if (json* children = member(raw, "children")) {
+      const Place cp = p.key("children");
+      if (!children->is_array()) cp.fail("expected a list of objects");
+      for (std::size_t i = 0; i < children->size(); ++i)
+        parseObject((*children)[i], cp.at(i), self, out, pending, depth + 1);
     }
   }
 
-  json loadPrefab(const std::string& name, const Place& p) {
+  // The prefab's JSON, read and checked the first time any scene of the cache uses it.
+  const json& loadPrefab(const std::string& name, const Place& p) {
+    if (auto it = cache_.prefabs.find(name); it != cache_.prefabs.end()) return it->second;
     if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") != std::string::npos)
       p.fail("invalid prefab name \"" + name + "\"");
     const std::string rel = "prefabs/" + name + ".json";
@@ -321,29 +375,59 @@ class SceneParser {
     }
     if (!j.is_object()) throw Fault{source_.displayPrefix + rel + ": expected an object"};
     if (j.contains("prefab")) throw Fault{source_.displayPrefix + rel + ": prefab: a prefab cannot be based on another"};
-    return j;
+    return cache_.prefabs.emplace(name, std::move(j)).first->second;
   }
 
-  // Finds a template for "prefab:NAME", parsing it once.
+  // Finds a template for "prefab:NAME", parsing it once per scene, and once for all
+  // scenes when it refers to no other template (the usual case: an overlay).
   RefValue templateRef(const std::string& name, const Place& p) {
+    ++templateRefs_;
     if (auto it = templateIndex_.find(name); it != templateIndex_.end()) return {it->second, true};
     if (templateDepth_ > 4) p.fail("templates refer to each other too deeply");
+    const int rootIndex = static_cast<int>(templates_.size());
+    if (auto cached = cache_.templates.find(name); cached != cache_.templates.end()) {
+      templateIndex_.emplace(name, rootIndex);
+      for (ObjectDef o : cached->second.objects) {
+        shiftTemplate(o, rootIndex);
+        templates_.push_back(std::move(o));
+      }
+      return {rootIndex, true};
+    }
     json raw = loadPrefab(name, p);
     if (!raw.contains("name")) raw["name"] = name;
     prefabFiles_.push_back(source_.displayPrefix + "prefabs/" + name + ".json");
     std::vector<ObjectDef> local;
     std::vector<PendingBehaviour> pending;
     parseObject(raw, Place(prefabFiles_.back(), ""), -1, local, pending, 0);
-    const int rootIndex = static_cast<int>(templates_.size());
-    templateIndex_[name] = rootIndex;
-    for (ObjectDef o : local) {
-      if (o.parent >= 0) o.parent += rootIndex;
-      templates_.push_back(std::move(o));
+    templateIndex_.emplace(name, rootIndex);
+    const std::size_t count = local.size();
+    for (const ObjectDef& o : local) {
+      templates_.push_back(o);  // `local`, as it is, is where the references are looked up
+      if (o.parent >= 0) templates_.back().parent += rootIndex;
     }
+    const int refsBefore = templateRefs_;
     ++templateDepth_;
     resolveAll(local, pending, true, rootIndex);
     --templateDepth_;
+    if (templateRefs_ == refsBefore) {
+      // Self-contained: the next scene takes a copy instead of parsing it again.
+      CachedTemplate keep;
+      const auto first = templates_.begin() + rootIndex;
+      keep.objects.assign(first, first + static_cast<std::ptrdiff_t>(count));
+      for (ObjectDef& o : keep.objects) shiftTemplate(o, -rootIndex);
+      cache_.templates.emplace(name, std::move(keep));
+    }
     return {rootIndex, true};
+  }
+
+  // Moves a template's object by `by` places in the scene's template list: its parent
+  // and its references (all inside the same template).
+  static void shiftTemplate(ObjectDef& o, int by) {
+    if (o.parent >= 0) o.parent += by;
+    for (BehaviourDef& b : o.behaviours)
+      for (FieldValue& f : b.fields)
+        for (RefValue& r : f.refs)
+          if (r.index >= 0) r.index += by;
   }
 
   // Checks every field value; names are looked up in `objects`, results are written to
@@ -353,15 +437,16 @@ class SceneParser {
     for (const auto& pb : pending) {
       const ClassInfo* cls = objects[static_cast<std::size_t>(pb.object)].behaviours[pb.slot].cls;
       std::vector<FieldValue> values;
-      for (const auto& [k, v] : pb.raw.items()) {
+      for (auto& [k, v] : pb.raw->items()) {
         if (k == "class" || k == "enabled" || k == "comment") continue;
         FieldValue fv;
         fv.field = cls->field(k);
-        fv.value = v;
         checkValue(*fv.field, v, pb.place.key(k), objects, pb.object, fv.refs, inTemplate, base);
+        fv.value = std::move(v);  // checked; nothing reads the tree after this
         values.push_back(std::move(fv));
       }
-      auto& target = inTemplate ? templates_[static_cast<std::size_t>(base + pb.object)] : (*sceneObjects_)[static_cast<std::size_t>(pb.object)];
+      const std::size_t at = static_cast<std::size_t>(pb.object) + (inTemplate ? static_cast<std::size_t>(base) : 0);
+      auto& target = inTemplate ? templates_[at] : (*sceneObjects_)[at];
       target.behaviours[pb.slot].fields = std::move(values);
     }
   }
@@ -455,25 +540,35 @@ class SceneParser {
   const ContentSource& source_;
   const Registry& registry_;
   const ClipLibrary& clips_;
+  ParseCache::State& cache_;
   std::vector<PendingBehaviour> pendingScene_;
   std::vector<ObjectDef>* sceneObjects_ = nullptr;
   std::vector<ObjectDef> templates_;
-  std::map<std::string, int> templateIndex_;
+  std::map<std::string, int, std::less<>> templateIndex_;
   std::deque<std::string> prefabFiles_;  // stable addresses: places point into it
+  std::deque<json> merged_;              // instances merged over their prefabs; stable addresses
   int templateDepth_ = 0;
+  int templateRefs_ = 0;  // "prefab:" references resolved so far
 };
 
 }  // namespace
 
 std::variant<SceneDef, ContentError> parseScene(std::string_view textIn, const std::string& file,
                                                 const ContentSource& source, const Registry& registry,
-                                                const ClipLibrary& clips) {
+                                                const ClipLibrary& clips, ParseCache& cache) {
   try {
-    SceneParser parser(file, source, registry, clips);
+    SceneParser parser(file, source, registry, clips, cache.state());
     return parser.parse(textIn);
   } catch (const Fault& f) {
     return ContentError{f.message};
   }
+}
+
+std::variant<SceneDef, ContentError> parseScene(std::string_view textIn, const std::string& file,
+                                                const ContentSource& source, const Registry& registry,
+                                                const ClipLibrary& clips) {
+  ParseCache cache;
+  return parseScene(textIn, file, source, registry, clips, cache);
 }
 
 }  // namespace engine

@@ -1,0 +1,195 @@
+// The catalogue reads and checks each prefab once for all its scenes: the scenes it makes
+// are the ones each scene file gives when parsed alone, and a fault found through a
+// prefab still names the scene and the place that uses it.
+#include <sstream>
+#include <stdexcept>
+
+#include "test_support.h"
+
+using namespace enginetest;
+
+namespace {
+
+struct Pointing : engine::Behaviour {
+  engine::ObjectRef target;
+  engine::ObjectList others;
+  engine::SoundRef sound;
+  float edge = 0;
+  static void reflect(engine::Fields<Pointing>& f) {
+    f.field("target", &Pointing::target).field("others", &Pointing::others).field("sound", &Pointing::sound);
+    f.field("edge", &Pointing::edge);
+  }
+};
+
+// Files in memory; counts how often each is read.
+struct Files {
+  std::map<std::string, std::string> text;
+  std::map<std::string, int> reads;
+  engine::ContentSource source() {
+    engine::ContentSource s;
+    s.displayPrefix = "content/";
+    s.read = [this](const std::string& rel) -> std::optional<std::string> {
+      ++reads[rel];
+      auto it = text.find(rel);
+      if (it == text.end()) return std::nullopt;
+      return it->second;
+    };
+    return s;
+  }
+  void scenes(const std::vector<std::string>& names) {
+    std::string list = R"({"scenes": [)";
+    for (std::size_t i = 0; i < names.size(); ++i)
+      list += (i ? ", " : "") + std::string(R"({"index": )") + std::to_string(i) + R"(, "name": ")" + names[i] +
+              R"(", "file": ")" + names[i] + R"(.json"})";
+    text["scenes/scenes.json"] = list + "]}";
+  }
+};
+
+void describeObjects(std::ostream& out, const std::vector<engine::ObjectDef>& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const auto& o = objects[i];
+    out << i << ' ' << o.name << " tag=" << o.tag << " parent=" << o.parent << " active=" << o.active << " at=("
+        << o.position.x << ',' << o.position.y << ',' << o.position.z << ')';
+    if (o.sprite) out << " sprite=" << o.sprite->sprite << '/' << o.sprite->size.x << 'x' << o.sprite->size.y << '/' << o.sprite->order;
+    if (o.shape) out << " shape=" << o.shape->size.x << 'x' << o.shape->size.y << '/' << o.shape->order;
+    if (o.collider) out << " collider=" << o.collider->radius << '/' << o.collider->trigger;
+    if (o.audio) out << " audio=" << o.audio->clip;
+    if (o.animation) out << " animation=" << o.animation->defaultClip << '/' << o.animation->clips.size();
+    for (const auto& b : o.behaviours) {
+      out << "\n  " << b.cls->name << " enabled=" << b.enabled;
+      for (const auto& f : b.fields) {
+        out << ' ' << f.field->name << '=' << f.value.dump();
+        for (const auto& r : f.refs) out << (r.isTemplate ? " ->t" : " ->s") << r.index;
+      }
+    }
+    out << '\n';
+  }
+}
+
+const engine::FieldValue& field(const engine::BehaviourDef& b, const std::string& name) {
+  for (const auto& f : b.fields)
+    if (f.field->name == name) return f;
+  throw std::runtime_error("no field " + name);
+}
+
+// Everything a scene creates, as text, to compare two parses.
+std::string describe(const engine::SceneDef& s) {
+  std::ostringstream out;
+  out << s.file << " background=" << int(s.background.r) << ',' << int(s.background.g) << ',' << int(s.background.b) << '\n';
+  describeObjects(out, s.objects);
+  out << "templates:\n";
+  describeObjects(out, s.templates);
+  return out.str();
+}
+
+// A small game whose scenes share instance prefabs and templates, the shared template
+// in a different place of each scene's template list.
+Files sharedPrefabs() {
+  Files f;
+  f.text["animations.json"] = R"({"clips": {"pop": {"keys": [{"t": 0}, {"t": 0.5, "scale": 1.2}]}}})";
+  f.text["prefabs/fruit.json"] = R"({"name": "fruit", "tag": "food", "sprite": {"sprite": "orange", "size": [1.5, 1.5]},
+    "collider": {"shape": "circle", "radius": 0.6}, "animation": {"clips": ["pop"]},
+    "behaviours": [{"class": "Marker", "id": 1}, {"class": "Pointing", "target": "./leaf", "edge": 2}],
+    "children": [{"name": "leaf", "position": [0, 0.8], "sprite": {"sprite": "leaf"}}]})";
+  f.text["prefabs/curtain.json"] = R"({"shape": {"size": [40, 24], "order": 1000},
+    "behaviours": [{"class": "Pointing", "target": "spark", "others": ["spark", "./spark/dot"]}],
+    "children": [{"name": "spark", "sprite": {"sprite": "sparkles"}, "children": [{"name": "dot"}]}]})";
+  f.text["prefabs/banner.json"] = R"({"name": "banner", "behaviours": [{"class": "Pointing", "target": "."}]})";
+  f.text["prefabs/button.json"] = R"({"name": "button", "collider": {"size": [2, 1]},
+    "behaviours": [{"class": "Pointing", "target": "prefab:curtain"}]})";
+  f.text["scenes/one.json"] = R"({"objects": [
+    {"prefab": "fruit", "name": "a", "position": [1, 1]},
+    {"prefab": "fruit", "name": "b", "position": [2, 1], "sprite": {"order": 3}, "behaviours": [{"class": "Marker", "id": 2}]},
+    {"name": "host", "behaviours": [{"class": "Pointing", "target": "prefab:curtain", "others": ["a", "b/leaf"]}]}]})";
+  f.text["scenes/two.json"] = R"({"background": "#102030", "objects": [
+    {"name": "host", "behaviours": [{"class": "Pointing", "target": "c", "others": ["prefab:banner", "prefab:curtain", "c"]}]},
+    {"prefab": "fruit", "name": "c", "children": [{"name": "leaf"}, {"prefab": "fruit", "name": "inner"}]},
+    {"prefab": "button", "name": "go"}]})";
+  f.text["scenes/three.json"] = R"({"objects": [{"prefab": "button", "name": "go"}, {"prefab": "fruit", "name": "d"}]})";
+  f.scenes({"one", "two", "three"});
+  return f;
+}
+
+}  // namespace
+
+TEST(PrefabCache, ScenesAreTheSameAsEachParsedAloneAndEachPrefabIsReadOnce) {
+  engine::Registry registry;
+  registry.add<Marker>("Marker");
+  registry.add<Pointing>("Pointing");
+  Files files = sharedPrefabs();
+  auto loaded = engine::SceneCatalogue::load(files.source(), registry);
+  ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(loaded)) << std::get<engine::ContentError>(loaded).message;
+  const auto& catalogue = std::get<engine::SceneCatalogue>(loaded);
+  for (const char* prefab : {"prefabs/fruit.json", "prefabs/curtain.json", "prefabs/banner.json", "prefabs/button.json"})
+    EXPECT_EQ(files.reads[prefab], 1) << prefab;
+
+  for (const auto& scene : catalogue.scenes()) {
+    Files alone = sharedPrefabs();
+    auto parsed = engine::parseScene(alone.text["scenes/" + scene.name + ".json"], scene.file, alone.source(), registry,
+                                     catalogue.clips());
+    ASSERT_TRUE(std::holds_alternative<engine::SceneDef>(parsed)) << std::get<engine::ContentError>(parsed).message;
+    EXPECT_EQ(describe(scene), describe(std::get<engine::SceneDef>(parsed))) << scene.name;
+  }
+
+  // The shared template sits at a different place in each scene, and its references
+  // follow it there.
+  const auto& two = *catalogue.byName("two");
+  const engine::RefValue curtain = field(two.objects[0].behaviours[0], "others").refs[1];
+  ASSERT_TRUE(curtain.isTemplate);
+  EXPECT_EQ(two.templates[static_cast<std::size_t>(curtain.index)].name, "curtain");
+  EXPECT_GT(curtain.index, 0) << "the banner comes first in scene two";
+  const auto& inside = two.templates[static_cast<std::size_t>(curtain.index)].behaviours[0];
+  EXPECT_EQ(two.templates[static_cast<std::size_t>(field(inside, "target").refs[0].index)].name, "spark");
+  const auto dot = static_cast<std::size_t>(field(inside, "others").refs[1].index);
+  EXPECT_EQ(two.templates[dot].name, "dot");
+  EXPECT_EQ(two.templates[static_cast<std::size_t>(two.templates[dot].parent)].name, "spark");
+  EXPECT_EQ(two.templates[static_cast<std::size_t>(two.templates[dot].parent)].parent, curtain.index);
+  const auto& go = two.objects.back();
+  EXPECT_EQ(go.name, "go");
+  EXPECT_EQ(field(go.behaviours[0], "target").refs[0].index, curtain.index) << "one copy of a template per scene";
+}
+
+TEST(PrefabCache, AFaultThroughAPrefabAnEarlierSceneUsedNamesTheLaterScene) {
+  struct Case {
+    const char* what;
+    std::string two;  // the second scene's file; the first one uses the same prefabs without fault
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"an instance's value", R"({"objects": [{"prefab": "fruit", "name": "c", "sprite": {"size": [1]}}]})",
+       "content/scenes/two.json: objects[0].sprite.size: expected [x, y]"},
+      {"an instance's reference",
+       R"({"objects": [{"prefab": "fruit", "name": "c", "behaviours": [{"class": "Pointing", "target": "./stem"}]}]})",
+       "content/scenes/two.json: objects[0].behaviours[1].target: \"./stem\": no child named \"stem\""},
+      {"an instance's unknown key", R"({"objects": [{"name": "x", "children": [{"prefab": "fruit", "name": "c", "colour": 1}]}]})",
+       "content/scenes/two.json: objects[0].children[0].colour: unknown key"},
+      {"a template as a sound",
+       R"({"objects": [{"name": "x", "behaviours": [{"class": "Pointing", "sound": "prefab:curtain"}]}]})",
+       "content/scenes/two.json: objects[0].behaviours[0].sound: a sound must refer to an object of the scene"},
+      {"a missing prefab", R"({"objects": [{"prefab": "fruit", "name": "c"}, {"prefab": "frut", "name": "d"}]})",
+       "content/scenes/two.json: objects[1].prefab: unknown prefab \"frut\" (content/prefabs/frut.json not found)"},
+      {"a missing name", R"({"objects": [{"prefab": "banner", "name": "b"}, {"prefab": "curtain"}]})",
+       "content/scenes/two.json: objects[1]: missing \"name\""},
+      {"templates too deep, the last one read before",
+       R"({"objects": [{"name": "x", "behaviours": [{"class": "Pointing", "target": "prefab:t0"}]}]})",
+       "content/prefabs/t4.json: behaviours[0].target: templates refer to each other too deeply"},
+  };
+  for (const Case& c : cases) {
+    engine::Registry registry;
+    registry.add<Marker>("Marker");
+    registry.add<Pointing>("Pointing");
+    Files files = sharedPrefabs();
+    for (int i = 0; i < 5; ++i)
+      files.text["prefabs/t" + std::to_string(i) + ".json"] =
+          R"({"behaviours": [{"class": "Pointing", "target": "prefab:t)" + std::to_string(i + 1) + R"("}]})";
+    files.text["prefabs/t5.json"] = R"({"name": "last"})";
+    files.text["scenes/one.json"] = R"({"objects": [
+      {"prefab": "fruit", "name": "a"}, {"prefab": "banner", "name": "b"},
+      {"name": "host", "behaviours": [{"class": "Pointing", "target": "prefab:t5", "others": ["prefab:curtain"]}]}]})";
+    files.text["scenes/two.json"] = c.two;
+    files.scenes({"one", "two"});
+    auto loaded = engine::SceneCatalogue::load(files.source(), registry);
+    ASSERT_TRUE(std::holds_alternative<engine::ContentError>(loaded)) << c.what;
+    EXPECT_EQ(std::get<engine::ContentError>(loaded).message, c.expected) << c.what;
+  }
+}
