@@ -2,21 +2,46 @@
 # Builds the C libraries the game links for the browser once, from Debian's source
 # packages (libsdl2; zlib and libpng1.6, which read the sprite atlas), with Debian's
 # emscripten, and installs them into a prefix outside the checkout:
-#   ${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web/prefix
+#   ${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web/prefix-KEY
+# (KEY names SDL's configuration below).
 # The prefix also gets nlohmann-json's headers and CMake files, so that the web
 # build finds every package inside the emscripten toolchain's search roots.
 # Rerunning it does nothing once the prefix is complete.
 set -euo pipefail
 
 cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web"
-prefix="$cache/prefix"
+
+# SDL as the game uses it: video, audio, events, timers, the files and the links it
+# opens, drawn with SDL's renderer over WebGL; no threads (the page runs on the
+# browser's main thread). Left out: joysticks, haptics, sensors, power and locale
+# queries, the dummy, disk and offscreen drivers, and the surface code that only other
+# programs need (RLE, YUV, the generated blitters: SDL_LEAN_AND_MEAN). The software
+# renderer stays, the fallback where WebGL cannot start.
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF
+  -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_OPENGL=OFF)
+sdl_cflags="-Os -DSDL_LEAN_AND_MEAN=1 -DSDL_VIDEO_RENDER_SW=1"
+# Each configuration of the libraries has a prefix of its own, named by it: a changed
+# one is built once beside the old, which builds in progress may still be linking.
+key=$(echo "${sdl_options[*]} $sdl_cflags" | sha256sum | cut -c1-12)
+prefix="$cache/prefix-$key"
 stamp="$prefix/.libs-complete"
 
-if [[ -f "$stamp" && -f "$prefix/include/nlohmann/json.hpp" ]]; then
+complete() { [[ -f "$stamp" && -f "$prefix/include/nlohmann/json.hpp" ]]; }
+if complete; then
   echo "$prefix"
   exit 0
 fi
 mkdir -p "$cache"
+# One build at a time (two web builds started together share the cache); the second
+# finds the prefix complete once the first is done.
+exec 9>"$cache/.lock"
+flock 9
+if complete; then
+  echo "$prefix"
+  exit 0
+fi
 # Debian's emcc runs its JavaScript optimiser with node, which finds acorn here.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
@@ -112,12 +137,9 @@ build_into_prefix() {
   cmake --install "$build" >"$cache/$name-install.log" 2>&1 || { tail -n 20 "$cache/$name-install.log" >&2; exit 1; }
 }
 
-# SDL: the video, audio, events and timers that the game uses, drawn with SDL's
-# renderer over WebGL; no threads (the page runs on the browser's main thread).
 if [[ ! -f "$prefix/lib/libSDL2.a" ]]; then
   source=$(fetch_source libsdl2) || exit 1
-  build_into_prefix sdl2 "$source" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  build_into_prefix sdl2 "$source" "${sdl_options[@]}" -DCMAKE_C_FLAGS="$sdl_cflags"
 fi
 if [[ ! -f "$prefix/lib/libz.a" ]]; then
   # zlib's own CMake file wants the Windows resources that Debian's source leaves out;

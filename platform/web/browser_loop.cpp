@@ -14,11 +14,6 @@ EM_JS(void, web_publish_clock, (double frames, double time), {
   clock['time'] = time;
 });
 
-// Gives the browser back its thread until the next animation frame (none come while
-// the page is hidden). Asyncify keeps the program's stack as it is meanwhile, so the
-// caller's objects stay where they are.
-EM_ASYNC_JS(void, web_wait_for_frame, (), { await new Promise((ready) => requestAnimationFrame(ready)); });
-
 namespace {
 
 std::function<double()>& frameFunction() {
@@ -27,11 +22,6 @@ std::function<double()>& frameFunction() {
 }
 bool inFrame = false;
 double framesRun = 0;
-
-// SDL sleeps through Asyncify on its own where it can (presenting, delays), from calls
-// that this build does not instrument: it must leave the sleeping to the frame loop. The
-// hint is read when SDL starts, before any code of the game runs, hence at load time.
-const bool sdlLeavesSleeping = [] { return SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0") == SDL_TRUE; }();
 
 void runFrame() {
   auto& frame = frameFunction();
@@ -46,11 +36,13 @@ void runFrame() {
 
 void runBrowserLoop(std::function<double()> frame) {
   frameFunction() = std::move(frame);
-  (void)sdlLeavesSleeping;
-  for (;;) {
-    web_wait_for_frame();
-    runFrame();
-  }
+  // The browser calls runFrame on every animation frame from now on (0: at the display's
+  // pace). The last argument makes the call leave the caller through a JavaScript
+  // exception that the runtime catches: no code after it runs, no destructor, and the
+  // stack is not unwound (its pointer stays where it is), so the caller's objects keep
+  // their place for as long as the page lives.
+  emscripten_set_main_loop(runFrame, 0, 1);
+  __builtin_unreachable();
 }
 
 }  // namespace web

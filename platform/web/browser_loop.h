@@ -14,9 +14,9 @@
 namespace web {
 
 // Hands `frame` to the browser: it runs once per animation frame from now on, and
-// whenever the page reports a release (see releaseFrame in page.js). Never returns; the
-// caller's stack stays as it is (the program sleeps between frames through Asyncify),
-// so objects on it live as long as the page.
+// whenever the page reports a release (see releaseFrame in page.js). Never returns: the
+// call ends the caller without unwinding its stack (emscripten's main loop), so objects
+// on it live as long as the page.
 //
 // `frame` returns the game time after it. After each frame the page can read
 // Module.gameClock = {frames, time}: the frames run so far (game time stands still in

@@ -77,6 +77,42 @@ describe('the page', () => {
     await page.close();
   });
 
+  // The browser runs the game's frames (one per animation frame); a release runs one
+  // more at once, inside its own handler, and the browser's frames go on after it.
+  it('a release runs one frame inside its handler, and the frames go on after it', async () => {
+    const page = await h.openGame(ctx);
+    await h.frames(page, 2);
+    await page.evaluate(() => {
+      window.framesInRelease = [];
+      for (const type of ['touchend', 'mouseup']) {
+        let before;
+        window.addEventListener(type, () => { before = window.Module.gameClock.frames; }, { capture: true });
+        // After the page's own handler (added first, also on the window).
+        window.addEventListener(type, () => window.framesInRelease.push([type, window.Module.gameClock.frames - before]));
+      }
+    });
+    const empty = [-3, -4.5];  // background, no button
+    const releases = [
+      ['touchend', () => h.tap(page, empty)],
+      ['mouseup', async () => {
+        const p = await h.toScreen(page, empty);
+        await page.mouse.move(p.x, p.y);
+        await page.mouse.down();
+        await h.frames(page, 2);
+        await page.mouse.up();
+      }],
+    ];
+    for (const [type, release] of releases) {
+      for (let round = 0; round < 2; round++) {
+        await page.evaluate(() => { window.framesInRelease = []; });
+        await release();
+        assert.deepEqual(await page.evaluate(() => window.framesInRelease), [[type, 1]], `${type}, round ${round + 1}`);
+        await h.frames(page, 30);  // (it fails when the frames stop)
+      }
+    }
+    await page.close();
+  });
+
   it('opens the store page inside the touch that asks for it', async () => {
     const page = await h.openGame(ctx, '&seed=3');
     // The rate button sits behind the grown-up question: the star opens one of two
