@@ -1,7 +1,8 @@
 // Runs sound-tool the way the build does, on the game's real sound recipe.
-#include "sound_recipe.hpp"
 #include "tool_test_support.hpp"
 #include "wav.hpp"
+
+#include "synth/sound_recipe.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,9 @@ TEST_F(GameSounds, SameRecipeGivesTheSameBytes) {
 }
 
 TEST_F(GameSounds, EveryClipIsAValidGentleWav) {
-    const sound::SoundRecipe recipe = sound::load_sound_recipe(kRecipe);
+    const synth::SoundRecipe recipe = synth::load_sound_recipe(kRecipe);
     std::set<std::string> names;
-    for (const sound::Clip& clip : recipe.clips) {
+    for (const synth::Clip& clip : recipe.clips) {
         names.insert(clip.name);
         const sound::WavInfo wav = load(clip.name);
         EXPECT_EQ(wav.channels, 1) << clip.name;
@@ -117,7 +118,7 @@ TEST(SoundTool, ListsClipNamesInRecipeOrder) {
     const RunResult run = run_program(SOUND_TOOL_PATH, {"--recipe", kRecipe, "--list"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::string expected;
-    for (const sound::Clip& clip : sound::load_sound_recipe(kRecipe).clips) expected += clip.name + "\n";
+    for (const synth::Clip& clip : synth::load_sound_recipe(kRecipe).clips) expected += clip.name + "\n";
     EXPECT_EQ(run.out, expected);
 }
 

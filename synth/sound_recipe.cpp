@@ -1,15 +1,152 @@
-#include "sound_recipe.hpp"
+#include "synth/sound_recipe.h"
 
-#include "recipe_reader.hpp"
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
+#include <initializer_list>
 #include <set>
+#include <sstream>
+#include <string_view>
 
-namespace sound {
-
-using tools::RecipeReader;
+namespace synth {
 
 namespace {
+
+std::string_view json_type_name(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return "a number";
+        default: return "an unsupported value";
+    }
+}
+
+std::string format_number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+nlohmann::json parse_json(const std::string& text, const std::string& file_label) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // nlohmann's message starts with "[json.exception.parse_error.101] "
+        // and then says "parse error at line L, column C: ...". Keep the part
+        // a person needs.
+        std::string message = e.what();
+        if (auto bracket = message.find("] "); message.starts_with("[json.exception") && bracket != std::string::npos) {
+            message = message.substr(bracket + 2);
+        }
+        throw RecipeError(file_label + ": malformed JSON: " + message);
+    }
+}
+
+// Reads values out of the parsed recipe; every complaint names the file and the
+// place ("clips[3].voices[0].pitch").
+class RecipeReader {
+public:
+    explicit RecipeReader(std::string file_label) : file_(std::move(file_label)) {}
+
+    [[noreturn]] void fail(std::string_view path, std::string_view message) const {
+        std::string text = file_ + ": ";
+        if (!path.empty()) text.append(path).append(": ");
+        text.append(message);
+        throw RecipeError(text);
+    }
+
+    static std::string member_path(std::string_view parent, std::string_view key) {
+        std::string path(parent);
+        if (!path.empty()) path += '.';
+        return path.append(key);
+    }
+
+    static std::string index_path(std::string_view parent, std::size_t index) {
+        return std::string(parent) + '[' + std::to_string(index) + ']';
+    }
+
+    // The value must be an object whose keys are all in `allowed`.
+    void expect_object(const nlohmann::json& value, std::string_view path,
+                       std::initializer_list<std::string_view> allowed) const {
+        if (!value.is_object()) {
+            fail(path.empty() ? std::string_view("top level") : path,
+                 "expected an object, found " + std::string(json_type_name(value)));
+        }
+        for (const auto& item : value.items()) {
+            bool known = false;
+            for (std::string_view name : allowed) known = known || name == item.key();
+            if (known) continue;
+            std::string list;
+            for (std::string_view name : allowed) list.append(list.empty() ? "" : ", ").append(name);
+            fail(member_path(path, item.key()), "unknown key (expected one of: " + list + ")");
+        }
+    }
+
+    const nlohmann::json& expect_array(const nlohmann::json& object, std::string_view path,
+                                       std::string_view key) const {
+        auto it = object.find(key);
+        if (it == object.end()) fail(member_path(path, key), "missing (expected an array)");
+        if (!it->is_array()) {
+            fail(member_path(path, key), "expected an array, found " + std::string(json_type_name(*it)));
+        }
+        return *it;
+    }
+
+    std::optional<std::string> find_string(const nlohmann::json& object, std::string_view path,
+                                           std::string_view key) const {
+        auto it = object.find(key);
+        if (it == object.end()) return std::nullopt;
+        if (!it->is_string()) {
+            fail(member_path(path, key), "expected a string, found " + std::string(json_type_name(*it)));
+        }
+        return it->get<std::string>();
+    }
+
+    std::string get_string(const nlohmann::json& object, std::string_view path, std::string_view key) const {
+        auto value = find_string(object, path, key);
+        if (!value) fail(member_path(path, key), "missing (expected a string)");
+        return *value;
+    }
+
+    std::optional<double> find_number(const nlohmann::json& object, std::string_view path, std::string_view key,
+                                      double min, double max) const {
+        auto it = object.find(key);
+        if (it == object.end()) return std::nullopt;
+        if (!it->is_number()) {
+            fail(member_path(path, key), "expected a number, found " + std::string(json_type_name(*it)));
+        }
+        const double value = it->get<double>();
+        if (!std::isfinite(value) || value < min || value > max) {
+            fail(member_path(path, key), format_number(value) + " is out of range (" + format_number(min) + " to " +
+                                             format_number(max) + ")");
+        }
+        return value;
+    }
+
+    double get_number(const nlohmann::json& object, std::string_view path, std::string_view key, double min,
+                      double max) const {
+        auto value = find_number(object, path, key, min, max);
+        if (!value) fail(member_path(path, key), "missing (expected a number)");
+        return *value;
+    }
+
+    std::optional<int> find_int(const nlohmann::json& object, std::string_view path, std::string_view key, int min,
+                                int max) const {
+        auto value = find_number(object, path, key, min, max);
+        if (!value) return std::nullopt;
+        if (std::floor(*value) != *value) fail(member_path(path, key), format_number(*value) + " is not a whole number");
+        return static_cast<int>(*value);
+    }
+
+private:
+    std::string file_;
+};
 
 double read_pitch(const RecipeReader& reader, const nlohmann::json& object, const std::string& path,
                   const char* key) {
@@ -120,7 +257,7 @@ std::optional<double> note_frequency(const std::string& name) {
 
 SoundRecipe parse_sound_recipe(const std::string& json_text, const std::string& file_label) {
     const RecipeReader reader(file_label);
-    const nlohmann::json root = tools::parse_json(json_text, file_label);
+    const nlohmann::json root = parse_json(json_text, file_label);
     reader.expect_object(root, "", {"sample_rate", "seed", "peak_dbfs", "clips"});
 
     SoundRecipe recipe;
@@ -162,7 +299,27 @@ SoundRecipe parse_sound_recipe(const std::string& json_text, const std::string& 
 }
 
 SoundRecipe load_sound_recipe(const std::string& path) {
-    return parse_sound_recipe(tools::read_text_file(path), path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RecipeError(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw RecipeError(path + ": cannot be read");
+    return parse_sound_recipe(text.str(), path);
 }
 
-}  // namespace sound
+std::variant<SoundRecipe, std::string> read_sound_recipe(const std::string& path) {
+    try {
+        return load_sound_recipe(path);
+    } catch (const RecipeError& e) {
+        return std::string(e.what());
+    }
+}
+
+const Clip* find_clip(const SoundRecipe& recipe, const std::string& name) {
+    for (const Clip& clip : recipe.clips) {
+        if (clip.name == name) return &clip;
+    }
+    return nullptr;
+}
+
+}  // namespace synth

@@ -16,14 +16,20 @@
 // seconds (the held time by default). Noise voices can be shaped by a swept
 // filter. Each finished clip is scaled so its loudest sample sits at
 // `peak_dbfs` and gets short fades at both ends.
+//
+// The game reads this file at start and synthesises its clips itself
+// (platform/sdl/sound_bank); sound-tool writes the same clips as WAV files for
+// people who want to listen to them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
-namespace sound {
+namespace synth {
 
 enum class Wave { sine, triangle, square, noise };
 enum class FilterType { lowpass, bandpass, highpass };
@@ -78,11 +84,24 @@ struct SoundRecipe {
     std::vector<Clip> clips;
 };
 
-// Throws tools::RecipeError naming `file_label` and the place at fault.
+// A fault in a recipe. what() is the whole message for the person editing it:
+// "content/sounds/sounds.json: clips[2].voices[0].wave: unknown waveform 'saw' ...".
+class RecipeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws RecipeError naming `file_label` and the place at fault.
 SoundRecipe parse_sound_recipe(const std::string& json_text, const std::string& file_label);
+// Reads the file first; a file that cannot be read is a RecipeError too.
 SoundRecipe load_sound_recipe(const std::string& path);
+// The same, with the fault as a message instead of an exception.
+std::variant<SoundRecipe, std::string> read_sound_recipe(const std::string& path);
+
+// The clip of that name, or null.
+const Clip* find_clip(const SoundRecipe& recipe, const std::string& name);
 
 // "A4" -> 440. Returns nothing if the text isn't a note name.
 std::optional<double> note_frequency(const std::string& name);
 
-}  // namespace sound
+}  // namespace synth

@@ -1,15 +1,20 @@
-#include "recipe_reader.hpp"
-#include "sound_recipe.hpp"
+// Reading the sound recipe: note names, defaults, and faults named by file and place.
+#include "synth/sound_recipe.h"
 
 #include <gtest/gtest.h>
 
-namespace sound {
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace synth {
 namespace {
 
 std::string error_for(const std::string& json) {
     try {
         parse_sound_recipe(json, "snd/sounds.json");
-    } catch (const tools::RecipeError& e) {
+    } catch (const RecipeError& e) {
         return e.what();
     }
     return "(no error)";
@@ -114,5 +119,32 @@ TEST(SoundRecipe, ErrorsNameTheFileAndThePlace) {
     }
 }
 
+// The game reads the recipe without exceptions reaching it: the fault comes back as
+// the message, naming the file.
+TEST(SoundRecipe, ReadingAFileGivesTheRecipeOrTheFault) {
+    const auto game = read_sound_recipe(std::string(GAME_CONTENT_DIR) + "/sounds/sounds.json");
+    ASSERT_TRUE(std::holds_alternative<SoundRecipe>(game)) << std::get<std::string>(game);
+    const SoundRecipe& recipe = std::get<SoundRecipe>(game);
+    ASSERT_TRUE(find_clip(recipe, "click"));
+    EXPECT_EQ(find_clip(recipe, "click")->path, "clips[0]") << "the start button's click comes first";
+    EXPECT_FALSE(find_clip(recipe, "nothing"));
+
+    const auto dir = std::filesystem::temp_directory_path() / ("synth_recipe_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string bad = (dir / "sounds.json").string();
+    std::ofstream(bad) << R"({"clips": [ {"name": "a", "voices": [ {"dur": 0.1, "wave": "sine", "pitch": "H4"} ] } ]})";
+    struct Case {
+        std::string path, message;
+    };
+    const Case cases[] = {{bad, bad + ": clips[0].voices[0].pitch: 'H4' is not a note name"},
+                          {(dir / "missing.json").string(), (dir / "missing.json").string() + ": cannot be read"}};
+    for (const Case& c : cases) {
+        const auto read = read_sound_recipe(c.path);
+        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << c.path;
+        EXPECT_EQ(std::get<std::string>(read).rfind(c.message, 0), 0u) << std::get<std::string>(read);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
-}  // namespace sound
+}  // namespace synth

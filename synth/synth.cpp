@@ -1,11 +1,11 @@
-#include "synth.hpp"
+#include "synth/synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
-namespace sound {
+namespace synth {
 
 namespace {
 
@@ -53,17 +53,27 @@ private:
 };
 
 // Sum of sine harmonics below the Nyquist limit, so square and triangle waves
-// stay soft instead of aliasing into harsh buzzing.
+// stay soft instead of aliasing into harsh buzzing. The odd harmonics come from
+// one sine and one cosine: sin(k·x) for the next odd k is the current one turned
+// by 2x (a complex multiplication), which is what makes the game's start-up
+// synthesis cheap; the rounding it adds is far below a 16-bit step.
 double band_limited(Wave wave, double phase, double freq, int sample_rate) {
     const double limit = 0.45 * sample_rate;
+    const double cos1 = std::cos(kTwoPi * phase);
+    const double sin1 = std::sin(kTwoPi * phase);
+    const double cos2 = cos1 * cos1 - sin1 * sin1;
+    const double sin2 = 2.0 * sin1 * cos1;
+    double c = cos1, s = sin1;  // cos(k·x), sin(k·x)
     double sum = 0.0;
     for (int k = 1; k * freq < limit; k += 2) {
-        const double partial = std::sin(kTwoPi * k * phase);
         if (wave == Wave::square) {
-            sum += partial / k;
+            sum += s / k;
         } else {
-            sum += ((k / 2) % 2 == 0 ? 1.0 : -1.0) * partial / (static_cast<double>(k) * k);
+            sum += ((k / 2) % 2 == 0 ? 1.0 : -1.0) * s / (static_cast<double>(k) * k);
         }
+        const double turned = c * cos2 - s * sin2;
+        s = s * cos2 + c * sin2;
+        c = turned;
     }
     return wave == Wave::square ? sum * 4.0 / std::numbers::pi : sum * 8.0 / (std::numbers::pi * std::numbers::pi);
 }
@@ -145,17 +155,30 @@ std::vector<float> render_voice(const Voice& voice, int sample_rate, std::uint32
     return out;
 }
 
-std::vector<float> render_clip(const Clip& clip, int sample_rate, std::uint32_t recipe_seed) {
+ClipRenderer::ClipRenderer(const Clip& clip, int sample_rate, std::uint32_t recipe_seed)
+    : clip_(&clip), sample_rate_(sample_rate), seed_(recipe_seed) {
     double length = 0.0;
     for (const Voice& v : clip.voices) length = std::max(length, v.at + v.dur + v.env.release);
     length += clip.tail;
-    std::vector<double> mix(sample_count(length, sample_rate), 0.0);
-    for (std::size_t i = 0; i < clip.voices.size(); ++i) {
-        const Voice& voice = clip.voices[i];
-        const std::vector<float> part = render_voice(voice, sample_rate, mix_seed(recipe_seed, clip.name, i));
-        const auto start = static_cast<std::size_t>(std::lround(voice.at * sample_rate));
-        for (std::size_t n = 0; n < part.size() && start + n < mix.size(); ++n) mix[start + n] += part[n];
+    mix_.assign(sample_count(length, sample_rate), 0.0);
+}
+
+bool ClipRenderer::step() {
+    if (done()) return false;
+    const std::size_t i = next_++;
+    const Voice& voice = clip_->voices[i];
+    const std::vector<float> part = render_voice(voice, sample_rate_, mix_seed(seed_, clip_->name, i));
+    const auto start = static_cast<std::size_t>(std::lround(voice.at * sample_rate_));
+    for (std::size_t n = 0; n < part.size() && start + n < mix_.size(); ++n) mix_[start + n] += part[n];
+    return true;
+}
+
+std::vector<float> ClipRenderer::finish() {
+    while (step()) {
     }
+    std::vector<double>& mix = mix_;
+    const Clip& clip = *clip_;
+    const int sample_rate = sample_rate_;
 
     // Raised-cosine fades so the clip starts and stops without a click.
     const std::size_t fade_in = std::min(mix.size(), sample_count(clip.fade_in, sample_rate));
@@ -170,11 +193,17 @@ std::vector<float> render_clip(const Clip& clip, int sample_rate, std::uint32_t 
 
     double peak = 0.0;
     for (double s : mix) peak = std::max(peak, std::abs(s));
-    if (peak < 1e-9) throw std::runtime_error("the clip is silent");
+    if (peak < 1e-9) return {};
     const double gain = std::pow(10.0, clip.peak_dbfs / 20.0) / peak;
     std::vector<float> out(mix.size());
     for (std::size_t n = 0; n < mix.size(); ++n) out[n] = static_cast<float>(mix[n] * gain);
     return out;
+}
+
+std::vector<float> render_clip(const Clip& clip, int sample_rate, std::uint32_t recipe_seed) {
+    std::vector<float> samples = ClipRenderer(clip, sample_rate, recipe_seed).finish();
+    if (samples.empty()) throw std::runtime_error("the clip is silent");
+    return samples;
 }
 
 std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples) {
@@ -186,4 +215,4 @@ std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples) {
     return out;
 }
 
-}  // namespace sound
+}  // namespace synth
