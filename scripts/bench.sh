@@ -10,9 +10,12 @@
 #                                  scene of 2,500 and 10,000 pictures, every scene load,
 #                                  the whole game in-process
 #   game-sim bench/whole_game.sim  the whole game as a program: menus and all 20 levels
-#   the desktop game under Xvfb    start to the first drawn frame, resident memory peak
-#                                  with every scene shown, 10 s idle at the main menu
-#                                  (frames are counted by bench/present_probe.c)
+#   the desktop game under Xvfb    start to the first drawn frame (the game's own
+#                                  --start-times: when the renderer exists, the driver's
+#                                  share) next to bare-start (bench/bare_start.c, SDL and
+#                                  the driver alone), resident memory peak with every
+#                                  scene shown, 10 s idle at the main menu (frames are
+#                                  counted by bench/present_probe.c)
 #   the web build, if built        sizes (brotli), and in headless Chromium the first
 #                                  interactive frame, its download and the memory peak
 #
@@ -26,7 +29,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # ---- the desktop figures, run inside a display server (see measure_desktop below)
 if [[ "${1:-}" == "--desktop-inner" ]]; then
-  game=$2 probe=$3 out=$4 work=$5
+  game=$2 probe=$3 out=$4 work=$5 bare=$6
   export SDL_AUDIODRIVER=dummy  # a display server alone has no sound card
   # The probe's count of presented frames (0 before its first line is written).
   presents() { awk '$1 == "presents" {n = $2} END {print n + 0}' "$1" 2>/dev/null || echo 0; }
@@ -41,19 +44,22 @@ if [[ "${1:-}" == "--desktop-inner" ]]; then
   }
   stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-  # Start to the first drawn frame, five times: the time from just before the program is
-  # started to the end of its first present.
-  starts=()
+  # Start to the first drawn frame, five times, taking turns with bare-start (the same
+  # start with nothing of the game's). Each prints its phases once its first frame is
+  # presented and quits (--start-times); the wall-clock time just before the launch goes
+  # with it, so the report counts from there (loading the program included).
+  # Puts "launched_ns": T into the printed object, or prints nothing when there is none.
+  with_launch() { sed -n "/\"start_ms\"/{s/^{/{\"launched_ns\": $1, /p;q}"; }
+  starts=() bares=()
   for run in 1 2 3 4 5; do
-    pf="$work/start-$run.probe"
     launch=$(date +%s%N)
-    BENCH_PROBE_FILE="$pf" LD_PRELOAD="$probe" "$game" --prefs "$work/prefs.txt" >/dev/null 2>&1 &
-    pid=$!
-    if wait_presents "$pf" 1 30; then
-      first=$(awk '{print $4}' "$pf")
-      starts+=("$(awk -v a="$launch" -v b="$first" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
+    line=$(timeout 30 "$game" --prefs "$work/prefs.txt" --start-times 2>&1 >/dev/null | with_launch "$launch" || true)
+    [[ -n "$line" ]] && starts+=("$line")
+    if [[ -x "$bare" ]]; then
+      launch=$(date +%s%N)
+      line=$(timeout 30 "$bare" 2>/dev/null | with_launch "$launch" || true)
+      [[ -n "$line" ]] && bares+=("$line")
     fi
-    stop "$pid"
   done
 
   # The resident memory peak while every scene is shown (bench/every_scene.sim), read from
@@ -103,7 +109,8 @@ if [[ "${1:-}" == "--desktop-inner" ]]; then
   stop "$pid"
 
   {
-    printf '{"start_ms": [%s]' "$(IFS=,; echo "${starts[*]}")"
+    printf '{"starts": [%s]' "$(IFS=,; echo "${starts[*]}")"
+    printf ', "bare_starts": [%s]' "$(IFS=,; echo "${bares[*]}")"
     [[ -n "$rss" ]] && printf ', "rss_peak_kb": %s' "$rss"
     [[ -n "$driver" ]] && printf ', "rss_graphics_driver_kb": %s' "$driver"
     if [[ -n "$idle_ok" ]]; then
@@ -137,7 +144,7 @@ if ! grep -qx "game-bench" <<<"$available"; then
   echo "bench: game-bench is not part of the build (is Google Benchmark, libbenchmark-dev, installed?)" >&2
   exit 1
 fi
-for t in present-probe little-sorters game_assets; do  # the desktop game's, when it builds
+for t in present-probe bare-start little-sorters game_assets; do  # the desktop game's, when it builds
   if grep -qx "$t" <<<"$available"; then targets+=("$t"); fi
 done
 cmake --build "$build" --target "${targets[@]}" >&2
@@ -173,7 +180,7 @@ measure_desktop() {
   local work
   work=$(mktemp -d)
   xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/bench.sh" --desktop-inner "$game" "$probe" "$work/desktop.json" \
-    "$work" >&2 || true
+    "$work" "$build/bare-start" >&2 || true
   if [[ -s "$work/desktop.json" ]]; then cat "$work/desktop.json"; else echo '{"missing": "the desktop run failed"}'; fi
   rm -rf "$work"
 }

@@ -1,6 +1,8 @@
 #include "report_sources.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 namespace benchreport {
@@ -180,19 +182,63 @@ Row gameSimRow(const std::string& eventLines, std::optional<double> seconds, int
   return valueRow(figure, Unit::PerSecond, std::nullopt, frames / *seconds);
 }
 
+namespace {
+
+// A start's phases counted from the launch, in milliseconds: {"launched_ns": L,
+// "start_ms": {"renderer": 95.1, ...}, "main_realtime_ns": M} gives the phase's time
+// since main plus the time from the launch to main (loading the program). None when
+// the run lacks the phase or the clocks.
+std::optional<double> sinceLaunch(const nlohmann::json& run, const char* phase) {
+  const auto launched = number(run, "launched_ns"), main = number(run, "main_realtime_ns");
+  if (!launched || !main || !run.contains("start_ms")) return std::nullopt;
+  const auto at = number(run["start_ms"], phase);
+  if (!at) return std::nullopt;
+  return (*main - *launched) / 1e6 + *at;
+}
+
+// The same figure of every run that has it, as a JSON array for medianOf.
+nlohmann::json ofRuns(const nlohmann::json& runs, const std::function<std::optional<double>(const nlohmann::json&)>& figure) {
+  nlohmann::json out = nlohmann::json::array();
+  if (!runs.is_array()) return out;
+  for (const auto& run : runs)
+    if (auto v = figure(run)) out.push_back(*v);
+  return out;
+}
+
+}  // namespace
+
 std::vector<Row> desktopRows(const nlohmann::json& d) {
   const std::string why = text(d, "missing");
   const auto need = [&](const char* field, const std::string& alone) { return why.empty() ? (number(d, field) ? "" : alone) : why; };
   std::vector<Row> rows;
 
-  const std::string startFigure = "desktop: start to the first drawn frame, median";
-  if (auto start = why.empty() ? medianOf(d.value("start_ms", nlohmann::json())) : std::nullopt) {
-    const auto runs = d["start_ms"].size();
-    rows.push_back(valueRow(startFigure, Unit::Micros, budget::kStartMicros, *start * 1000,
-                            "(" + std::to_string(runs) + " runs)"));
-  } else {
-    rows.push_back(missingRow(startFigure, Unit::Micros, budget::kStartMicros, why.empty() ? "not measured" : why));
-  }
+  // The start, from each run's phases (the game's --start-times, bench/bare_start.c).
+  const nlohmann::json starts = d.value("starts", nlohmann::json::array());
+  const auto phase = [](const char* name) {
+    return [name](const nlohmann::json& run) { return sinceLaunch(run, name); };
+  };
+  const auto medianRow = [&](std::string figure, std::optional<double> limit, const nlohmann::json& runs,
+                             const std::function<std::optional<double>(const nlohmann::json&)>& figureOf) {
+    const nlohmann::json values = ofRuns(runs, figureOf);
+    if (auto m = why.empty() ? medianOf(values) : std::nullopt)
+      return valueRow(std::move(figure), Unit::Micros, limit, *m * 1000, "(" + std::to_string(values.size()) + " runs)");
+    return missingRow(std::move(figure), Unit::Micros, limit, why.empty() ? "not measured" : why);
+  };
+  rows.push_back(medianRow("desktop: start to the first drawn frame, median", budget::kStartMicros, starts,
+                           phase("first_present")));
+  rows.push_back(medianRow("desktop: start until the renderer exists, median", std::nullopt, starts, phase("renderer")));
+  // The driver's part: making the renderer (loading the driver, its context and shaders)
+  // and the first present (the driver's compiling of what the frame draws with, and
+  // drawing it); the game's own drawing before it is left out.
+  rows.push_back(medianRow("desktop: of the start, the graphics driver's share (renderer, first present), median",
+                           std::nullopt, starts, [](const nlohmann::json& run) -> std::optional<double> {
+                             const auto window = sinceLaunch(run, "window"), renderer = sinceLaunch(run, "renderer");
+                             const auto drawn = sinceLaunch(run, "first_draw"), shown = sinceLaunch(run, "first_present");
+                             if (!window || !renderer || !drawn || !shown) return std::nullopt;
+                             return (*renderer - *window) + (*shown - *drawn);
+                           }));
+  rows.push_back(medianRow("desktop: SDL and the graphics driver alone (bare-start), first frame, median",
+                           std::nullopt, d.value("bare_starts", nlohmann::json::array()), phase("first_present")));
 
   const std::string memoryFigure = "desktop: resident memory peak, every scene shown";
   if (auto kb = why.empty() ? number(d, "rss_peak_kb") : std::nullopt) {
@@ -205,7 +251,7 @@ std::vector<Row> desktopRows(const nlohmann::json& d) {
   }
 
   const auto ticks = number(d, "idle_cpu_ticks"), hz = number(d, "clock_ticks_per_second"), wall = number(d, "idle_seconds");
-  const std::string seconds = wall ? std::to_string(static_cast<long long>(*wall + 0.5)) + " s" : "10 s";
+  const std::string seconds = wall ? std::to_string(std::llround(*wall)) + " s" : "10 s";
   const std::string cpuFigure = "desktop: idle " + seconds + " at the main menu, CPU of one core";
   if (why.empty() && ticks && hz && wall && *hz > 0 && *wall > 0) {
     rows.push_back(valueRow(cpuFigure, Unit::Percent, budget::kIdlePercent, *ticks / *hz / *wall * 100));
@@ -224,7 +270,7 @@ std::vector<Row> desktopRows(const nlohmann::json& d) {
 std::vector<Row> webRows(const nlohmann::json& w) {
   const std::string why = text(w, "missing");
   const std::string how = text(w, "compression").empty() ? "compressed" : text(w, "compression");
-  const auto row = [&](std::string figure, Unit unit, double limit, const char* field, std::string alone) {
+  const auto row = [&](std::string figure, Unit unit, double limit, const char* field, const std::string& alone) {
     if (why.empty())
       if (auto v = number(w, field)) return valueRow(std::move(figure), unit, limit, *v);
     return missingRow(std::move(figure), unit, limit, !why.empty() ? why : alone.empty() ? "not measured" : alone);

@@ -40,7 +40,9 @@ inline constexpr double kWasmHeapBytes = 32.0 * 1024 * 1024;
 [[nodiscard]] Row gameSimRow(const std::string& eventLines, std::optional<double> seconds, int status);
 
 // The desktop game, measured under Xvfb (see scripts/bench.sh for the fields), or
-// {"missing": "why"}.
+// {"missing": "why"}. Its starts and those of bare-start are each {"launched_ns": L,
+// "start_ms": {phase: ms since main, ...}, "main_realtime_ns": M}, as --start-times
+// prints them with the wall-clock time of the launch added.
 [[nodiscard]] std::vector<Row> desktopRows(const nlohmann::json& desktop);
 
 // The web build (see bench/web_measure.mjs for the fields), or {"missing": "why"}.

@@ -150,7 +150,18 @@ TEST(ReportSources, TimesTheGameSimRunByItsLastFrame) {
 }
 
 TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
-  const auto desktop = benchreport::desktopRows({{"start_ms", {140, 90, 120, 400, 110}},
+  // Three starts, 2 ms from the launch to main; one that never drew is left out.
+  const auto run = [](double window, double renderer, double drawn, double shown) {
+    return json{{"launched_ns", 1000000000000.0},
+                {"start_ms", {{"sdl_init", 10}, {"window", window}, {"renderer", renderer}, {"first_draw", drawn},
+                              {"first_present", shown}}},
+                {"main_realtime_ns", 1000002000000.0}};
+  };
+  const json starts = json::array({run(20, 100, 130, 150), run(20, 90, 100, 118), run(30, 140, 150, 170),
+                                   json{{"launched_ns", 1.0}, {"start_ms", {{"sdl_init", 10}}}, {"main_realtime_ns", 2.0}}});
+  const json bare = json::array({json{{"launched_ns", 5e9}, {"start_ms", {{"first_present", 99}}}, {"main_realtime_ns", 5e9}}});
+  const auto desktop = benchreport::desktopRows({{"starts", starts},
+                                                 {"bare_starts", bare},
                                                  {"rss_peak_kb", 40000},
                                                  {"rss_graphics_driver_kb", 20480},
                                                  {"idle_cpu_ticks", 5},
@@ -159,8 +170,18 @@ TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
                                                  {"idle_frames", 3}});
   const Row* start = find(desktop, "desktop: start to the first drawn frame");
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start->value, 120000) << "the median of the runs, in µs";
-  EXPECT_FALSE(benchreport::overBudget(*start));
+  EXPECT_EQ(start->value, 152000) << "the median of the runs from the launch, in µs";
+  EXPECT_EQ(start->note, "(3 runs)");
+  EXPECT_TRUE(benchreport::overBudget(*start));
+  const Row* renderer = find(desktop, "desktop: start until the renderer exists");
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->value, 102000);
+  const Row* driver = find(desktop, "desktop: of the start, the graphics driver's");
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->value, 100000) << "making the renderer (80, 70, 110) and the first present (20, 18, 20)";
+  const Row* alone = find(desktop, "desktop: SDL and the graphics driver alone");
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->value, 99000);
   const Row* cpu = find(desktop, "desktop: idle 10 s at the main menu, CPU");
   ASSERT_NE(cpu, nullptr);
   EXPECT_DOUBLE_EQ(*cpu->value, 0.5);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "platform/sdl/pointer_router.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/script_runner.h"
+#include "platform/sdl/start_clock.h"
 #include "platform/sdl/window.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser_loop.h"
@@ -102,7 +104,7 @@ class DesktopGame {
  public:
   DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
               engine::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
-              engine::Diagnostics& diag)
+              engine::Diagnostics& diag, StartClock& clock)
       : options_(options),
         catalogue_(catalogue),
         registry_(registry),
@@ -111,6 +113,7 @@ class DesktopGame {
         graphics_(graphics),
         prefs_(prefs),
         diag_(diag),
+        clock_(clock),
         audio_(findAssetsDir(options.assetsDir) + "/sounds", diag),
         links_(diag),
         log_(std::cout),
@@ -133,6 +136,7 @@ class DesktopGame {
   void remakeGraphics();
   void stepWorld(double dt);
   void draw();
+  void present();
   [[nodiscard]] Activity activity() const;
   void interactive();
   int screenshot(const std::string& path);
@@ -146,6 +150,7 @@ class DesktopGame {
   Graphics& graphics_;
   engine::PreferenceStore& prefs_;
   engine::Diagnostics& diag_;
+  StartClock& clock_;
   AudioDevice audio_;
   SdlLinks links_;
   StreamLog log_;
@@ -168,6 +173,7 @@ class DesktopGame {
 };
 
 void DesktopGame::build() {
+  clock_.mark("sounds");
   registry_.resetProgramState();
   world_.reset();
   ads_ = std::make_unique<platform::StandinAds>();
@@ -178,6 +184,7 @@ void DesktopGame::build() {
     world_->loadScene(std::stoi(options_.scene));
   else
     world_->loadScene(options_.scene);
+  clock_.mark("scene");
 }
 
 Activity DesktopGame::activity() const {
@@ -204,6 +211,17 @@ void DesktopGame::draw() {
   Renderer& renderer = graphics_.renderer();
   renderer.drawWorld(world_->drawList());
   if (ads_->cardVisible()) renderer.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+}
+
+void DesktopGame::present() {
+  clock_.mark("first_draw");
+  window_.present();
+  if (clock_.marked("first_present")) return;
+  clock_.mark("first_present");
+  if (options_.startTimes) {
+    std::cerr << clock_.json() << '\n';
+    quit_ = true;
+  }
 }
 
 void DesktopGame::remakeGraphics() {
@@ -308,7 +326,7 @@ bool DesktopGame::scriptFrame(double dt) {
   if (quit_) return false;
   stepWorld(dt);
   draw();
-  window_.present();
+  present();
   if (!options_.fast) {
     const double left = dt - seconds(SDL_GetPerformanceCounter() - start);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
@@ -352,7 +370,7 @@ void DesktopGame::interactive() {
     if (!focusLost_ && !hidden_) {
       stepWorld(seconds(now - lastFrame_));
       draw();
-      window_.present();
+      present();
     }
     lastFrame_ = now;  // time away does not count
     return world_->time();
@@ -382,7 +400,7 @@ void DesktopGame::interactive() {
     stepWorld(seconds(now - lastFrame_));
     lastFrame_ = now;
     draw();
-    window_.present();
+    present();
     // Presenting paces the loop when it waits for the display; otherwise (and when a
     // driver claims to wait but does not) the loop keeps to a frame rate of its own.
     const double left = (window_.vsync() ? kShortestFrame : kFramePace) - seconds(SDL_GetPerformanceCounter() - start);
@@ -410,23 +428,61 @@ int DesktopGame::run() {
 
 }  // namespace
 
-int runDesktopGame(const LaunchOptions& options) {
-  engine::Registry registry;
-  game::registerGame(registry);
+// Everything the game reads from its content folder, checked.
+struct CheckedContent {
+  engine::SceneCatalogue catalogue;
+  engine::Settings settings;
+  std::chrono::steady_clock::time_point done;  // when the check ended
+};
+
+std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& options, const engine::Registry& registry) {
   const std::string contentDir = game::findContentDir(options.contentDir);
   auto content = game::loadGameContent(contentDir, registry);
-  if (auto* e = std::get_if<std::string>(&content)) return fail(*e);
-  const auto& catalogue = std::get<engine::SceneCatalogue>(content);
+  if (auto* e = std::get_if<std::string>(&content)) return *e;
+  auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(options.settingsFile, contentDir);
-  if (auto* e = std::get_if<std::string>(&settings)) return fail(*e);
+  if (auto* e = std::get_if<std::string>(&settings)) return *e;
   if (isBuildIndex(options.scene) ? !catalogue.byIndex(std::stoi(options.scene)) : !catalogue.byName(options.scene))
-    return fail("--scene: no scene " + options.scene);
+    return "--scene: no scene " + options.scene;
+  return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
+                        std::chrono::steady_clock::now()};
+}
+
+// On the desktop the content is checked on a second thread while SDL opens the window
+// and the graphics driver starts, which is most of the start with a software renderer;
+// the browser build has no threads and checks it first.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kContentCheck = std::launch::deferred;
+#else
+constexpr std::launch kContentCheck = std::launch::async;
+#endif
+
+int runDesktopGame(const LaunchOptions& options) {
+  StartClock clock;
+  engine::Registry registry;
+  game::registerGame(registry);
+  auto checking = std::async(kContentCheck, checkContent, std::cref(options), std::cref(registry));
+  // A bad content file is reported before anything else, as when it was checked first;
+  // either way before the first frame.
+  std::optional<std::variant<CheckedContent, std::string>> checked;
+  auto content = [&]() -> const std::string* {
+    if (!checked) {
+      checked = checking.get();
+      if (auto* c = std::get_if<CheckedContent>(&*checked)) clock.markAt("content", c->done);
+    }
+    return std::get_if<std::string>(&*checked);
+  };
+  auto fail = [&](const std::string& message) { return desktop::fail(content() ? *content() : message); };
+#ifdef __EMSCRIPTEN__
+  if (const std::string* e = content()) return fail(*e);
+#endif
 
   // Touch arrives once, as touch: SDL makes no mouse events from it, nor touches from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+  clock.mark("sdl_init");
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdlQuit;
@@ -435,14 +491,18 @@ int runDesktopGame(const LaunchOptions& options) {
   const std::string assets = findAssetsDir(options.assetsDir);
   auto atlas = loadAtlas(assets);
   if (auto* e = std::get_if<AtlasError>(&atlas)) return fail(e->message);
+  clock.mark("atlas");
 
-  auto window = Window::open("Little Sorters", options.width, options.height, options.fullscreen);
+  auto window = Window::open("Little Sorters", options.width, options.height, options.fullscreen, &clock);
   if (auto* e = std::get_if<std::string>(&window)) return fail(*e);
   Window& win = *std::get<std::unique_ptr<Window>>(window);
   auto graphics = Graphics::open(win, std::get<Atlas>(atlas), assets, kGraphicsRemake, diag);
   if (auto* e = std::get_if<std::string>(&graphics)) return fail(*e);
+  clock.mark("textures");
   if (const AtlasSprite* icon = std::get<Atlas>(atlas).index.find("basket")) win.setIcon(std::get<Atlas>(atlas), *icon);
   std::get<Atlas>(atlas).image = {};  // the pixels live in the texture now (a device reset reads them again)
+  if (const std::string* e = content()) return fail(*e);
+  auto& [catalogue, settings, checkedAt] = std::get<CheckedContent>(*checked);
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__
@@ -455,8 +515,8 @@ int runDesktopGame(const LaunchOptions& options) {
     prefs = std::make_unique<headless::MemoryPreferences>();
 #endif
 
-  DesktopGame game(options, catalogue, registry, std::get<engine::Settings>(settings), win,
-                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag);
+  DesktopGame game(options, catalogue, registry, std::move(settings), win,
+                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, clock);
   return game.run();
 }
 

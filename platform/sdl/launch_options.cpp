@@ -7,14 +7,16 @@ namespace desktop {
 const char* launchUsage() noexcept {
   return "usage: little-sorters [--scene NAME|INDEX] [--script FILE] [--screenshot FILE] [--size WxH]\n"
          "                      [--fullscreen] [--fast] [--events] [--seed N] [--prefs FILE]\n"
-         "                      [--settings FILE] [--content DIR] [--assets DIR]\n"
+         "                      [--settings FILE] [--content DIR] [--assets DIR] [--start-times]\n"
          "  --scene       open this scene first (default MainMenu)\n"
          "  --script      drive the game with game-sim's script commands, one frame a step\n"
          "  --screenshot  write a PNG when the script ends (or after the first 1.5 s) and quit\n"
          "  --size        window size in window units (default 1280x720)\n"
          "  --fullscreen  start full screen (F11 switches at any time)\n"
          "  --fast        run script frames as fast as they can be drawn, not in real time\n"
-         "  --events      print the game's events as JSON lines\n";
+         "  --events      print the game's events as JSON lines\n"
+         "  --start-times once the first frame is shown, print how long each part of the start\n"
+         "                took (milliseconds since the program began, JSON on stderr) and quit\n";
 }
 
 namespace {
@@ -44,6 +46,8 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
       o.fast = true;
     } else if (a == "--events") {
       o.printEvents = true;
+    } else if (a == "--start-times") {
+      o.startTimes = true;
     } else if (a == "--scene" || a == "--script" || a == "--screenshot" || a == "--size" || a == "--content" ||
                a == "--assets" || a == "--prefs" || a == "--settings" || a == "--seed") {
       auto v = value();

@@ -22,6 +22,7 @@ struct LaunchOptions {
   std::optional<std::string> prefsFile;     // --prefs FILE: instead of the user's preference folder
   std::optional<std::string> settingsFile;  // --settings FILE
   std::optional<std::uint64_t> seed;        // --seed N: the same random pictures every run
+  bool startTimes = false;                  // --start-times: print the start's phases at the first frame, quit
   bool help = false;                        // --help
 };
 

@@ -16,13 +16,15 @@ SDL_Window* openWindow(const std::string& title, int width, int height, Uint32 f
 }  // namespace
 
 std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::string& title, int width, int height,
-                                                                bool fullscreen) {
+                                                                bool fullscreen, StartClock* clock) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = openWindow(title, width, height, flags);
   if (!window) return std::string("cannot open a window: ") + SDL_GetError();
+  if (clock) clock->mark("window");
   auto made = std::unique_ptr<Window>(new Window(title, flags, window));
   if (std::string why = made->makeRenderer(); !why.empty()) return why;
+  if (clock) clock->mark("renderer");
   return made;
 }
 

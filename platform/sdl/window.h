@@ -10,6 +10,7 @@
 
 #include "platform/sdl/atlas.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/start_clock.h"
 
 namespace desktop {
 
@@ -21,9 +22,10 @@ class Window {
     RendererAndWindow,  // the SDL window as well, under the same title, size and flags
   };
 
-  // Opens a window of width × height window units; the text says why it failed.
+  // Opens a window of width × height window units; the text says why it failed. A start
+  // clock, when given, notes when the window and when its SDL renderer are made.
   static std::variant<std::unique_ptr<Window>, std::string> open(const std::string& title, int width, int height,
-                                                                 bool fullscreen);
+                                                                 bool fullscreen, StartClock* clock = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
