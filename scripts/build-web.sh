@@ -3,7 +3,7 @@
 #
 #   scripts/build-web.sh [--serve] [--host H] [--port P]
 #
-# Installs what is missing (Debian's emscripten, node-acorn, chromium, brotli; the npm
+# Installs what is missing (Debian's emscripten, node-acorn, chromium, brotli, webp; the npm
 # packages of the browser tests), builds SDL2, zlib and libpng for the web once (cached
 # outside the checkout, see scripts/web-libs.sh), draws the atlas and the sounds with the
 # native asset tools (build-web/native), compiles the game with emscripten
@@ -11,7 +11,8 @@
 # prints the size of every file with the compressed total.
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
-# WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/).
+# WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/);
+# GAME_WEB_ATLAS_QUALITY sets the WebP quality of the atlas pages (default 85).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,7 +25,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -78,6 +79,14 @@ mkdir -p "$site.new/icons"
 cp "$root/platform/web/page/index.html" "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" \
   "$site.new/"
 cp "$wasm/little-sorters.js" "$wasm/little-sorters.wasm" "$wasm/little-sorters.data" "$site.new/"
+# The atlas pages, as lossy WebP beside the page: the browser decodes them
+# (platform/web/browser_images.*). The alpha channel stays exact, and so do the colours
+# under transparent pixels (-exact), which the atlas sets to the nearest visible colour so
+# that smooth scaling shows no dark fringes.
+for page in "$assets"/atlas-*.png; do
+  cwebp -quiet -q "${GAME_WEB_ATLAS_QUALITY:-85}" -m 6 -sharp_yuv -alpha_q 100 -exact -metadata none \
+    "$page" -o "$site.new/$(basename "${page%.png}").webp"
+done
 "$icon_tool" --atlas "$assets" --sprite orange --out "$site.new/icons" --sizes 192,512 --background '#FFF4D6'
 
 # The offline cache holds every file but the worker itself, versioned by their contents.

@@ -20,25 +20,58 @@ std::variant<int, std::string> wholeNumber(const json& obj, const char* key, lon
   return static_cast<int>(n);
 }
 
+// A page's file name: a plain name beside atlas.json.
+bool plainFileName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name != "." && name != "..";
+}
+
 }  // namespace
 
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return fail("not valid JSON");
-  if (!j.is_object()) return fail("expected {\"width\", \"height\", \"sprites\"}");
+  if (!j.is_object()) return fail("expected {\"pages\", \"sprites\"}");
   AtlasIndex index;
-  for (auto [key, out] : {std::pair{"width", &index.width}, std::pair{"height", &index.height}}) {
-    auto n = wholeNumber(j, key, 1, 16384);
-    if (auto* why = std::get_if<std::string>(&n)) return fail(*why);
-    *out = std::get<int>(n);
+  if (j.contains("pages")) {
+    if (!j["pages"].is_array() || j["pages"].empty()) return fail("\"pages\" must be a list of pages");
+    for (std::size_t p = 0; p < j["pages"].size(); ++p) {
+      const json& page = j["pages"][p];
+      const std::string place = "pages[" + std::to_string(p) + "]: ";
+      if (!page.is_object()) return fail(place + "expected {\"file\", \"width\", \"height\"}");
+      AtlasPage out;
+      if (!page.contains("file") || !page["file"].is_string() || !plainFileName(page["file"].get<std::string>()))
+        return fail(place + "\"file\" must name a file beside the index");
+      out.file = page["file"].get<std::string>();
+      for (auto [key, field] : {std::pair{"width", &out.width}, std::pair{"height", &out.height}}) {
+        auto n = wholeNumber(page, key, 1, 16384);
+        if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
+        *field = std::get<int>(n);
+      }
+      index.pages.push_back(std::move(out));
+    }
+  } else {
+    AtlasPage sheet{"atlas.png", 0, 0};
+    for (auto [key, out] : {std::pair{"width", &sheet.width}, std::pair{"height", &sheet.height}}) {
+      auto n = wholeNumber(j, key, 1, 16384);
+      if (auto* why = std::get_if<std::string>(&n)) return fail(*why);
+      *out = std::get<int>(n);
+    }
+    index.pages.push_back(sheet);
   }
   if (!j.contains("sprites") || !j["sprites"].is_object())
     return fail("\"sprites\" must be an object of named sprites");
+  const long long lastPage = static_cast<long long>(index.pages.size()) - 1;
   for (const auto& [name, s] : j["sprites"].items()) {
     const std::string place = "sprites." + name + ": ";
     if (!s.is_object()) return fail(place + "expected {\"x\", \"y\", \"w\", \"h\"}");
     AtlasSprite sprite;
+    if (s.contains("page")) {
+      auto n = wholeNumber(s, "page", 0, lastPage);
+      if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
+      sprite.page = std::get<int>(n);
+    }
     for (auto [key, out] :
          {std::pair{"x", &sprite.x}, std::pair{"y", &sprite.y}, std::pair{"w", &sprite.w}, std::pair{"h", &sprite.h}}) {
       const bool isSize = key[0] == 'w' || key[0] == 'h';
@@ -46,30 +79,71 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
       *out = std::get<int>(n);
     }
-    if (sprite.x + sprite.w > index.width || sprite.y + sprite.h > index.height)
-      return fail(place + "lies outside the " + std::to_string(index.width) + "x" + std::to_string(index.height) +
-                  " sheet");
+    const AtlasPage& page = index.pages[static_cast<std::size_t>(sprite.page)];
+    if (sprite.x + sprite.w > page.width || sprite.y + sprite.h > page.height)
+      return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
+                  (index.pages.size() > 1 ? " page " + page.file : std::string(" sheet")));
     index.sprites.emplace(name, sprite);
   }
   return index;
 }
 
-std::variant<Atlas, AtlasError> loadAtlas(const std::string& folder) {
+std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder) {
   const std::string indexFile = folder + "/atlas.json";
-  const std::string pngFile = folder + "/atlas.png";
   std::ifstream in(indexFile, std::ios::binary);
   if (!in) return AtlasError{indexFile + ": cannot be read (is the game built? the game_assets target writes it)"};
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto index = parseAtlasIndex(text, indexFile);
-  if (auto* e = std::get_if<AtlasError>(&index)) return *e;
+  return parseAtlasIndex(text, indexFile);
+}
+
+std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const AtlasIndex& index, int page) {
+  if (page < 0 || static_cast<std::size_t>(page) >= index.pages.size())
+    return AtlasError{folder + "/atlas.json: no page " + std::to_string(page)};
+  const AtlasPage& want = index.pages[static_cast<std::size_t>(page)];
+  const std::string pngFile = folder + "/" + want.file;
   auto image = readPng(pngFile);
   if (auto* why = std::get_if<std::string>(&image)) return AtlasError{pngFile + ": " + *why};
-  Atlas atlas{std::move(std::get<AtlasIndex>(index)), std::move(std::get<Image>(image))};
-  if (atlas.image.width != atlas.index.width || atlas.image.height != atlas.index.height)
-    return AtlasError{pngFile + ": the picture is " + std::to_string(atlas.image.width) + "x" +
-                      std::to_string(atlas.image.height) + " but atlas.json describes a " +
-                      std::to_string(atlas.index.width) + "x" + std::to_string(atlas.index.height) + " sheet"};
-  return atlas;
+  const Image& got = std::get<Image>(image);
+  if (got.width != want.width || got.height != want.height)
+    return AtlasError{pngFile + ": the picture is " + std::to_string(got.width) + "x" + std::to_string(got.height) +
+                      " but atlas.json describes a " + std::to_string(want.width) + "x" + std::to_string(want.height) +
+                      " sheet"};
+  return std::move(std::get<Image>(image));
+}
+
+std::variant<Atlas, AtlasError> loadAtlas(const std::string& folder) {
+  auto index = loadAtlasIndex(folder);
+  if (auto* e = std::get_if<AtlasError>(&index)) return *e;
+  auto image = loadAtlasPage(folder, std::get<AtlasIndex>(index), 0);
+  if (auto* e = std::get_if<AtlasError>(&image)) return *e;
+  return Atlas{std::move(std::get<AtlasIndex>(index)), std::move(std::get<Image>(image)), 0};
+}
+
+PageSource::State FilePages::request(int page, std::string& why) {
+  if (held_.count(page)) return State::Ready;
+  auto image = loadAtlasPage(folder_, index_, page);
+  if (auto* e = std::get_if<AtlasError>(&image)) {
+    why = e->message;
+    return State::Failed;
+  }
+  held_.emplace(page, std::move(std::get<Image>(image)));
+  return State::Ready;
+}
+
+const std::uint8_t* FilePages::rows(int page, int y, int /*count*/, std::vector<std::uint8_t>& /*scratch*/) {
+  const Image& image = held_.at(page);
+  return image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
+}
+
+PageSource::State MemoryPages::request(int page, std::string& why) {
+  if (pages_.count(page)) return State::Ready;
+  why = "page " + std::to_string(page) + " is not in memory";
+  return State::Failed;
+}
+
+const std::uint8_t* MemoryPages::rows(int page, int y, int /*count*/, std::vector<std::uint8_t>& /*scratch*/) {
+  const Image& image = pages_.at(page);
+  return image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
 }
 
 }  // namespace desktop

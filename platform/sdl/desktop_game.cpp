@@ -489,18 +489,24 @@ int runDesktopGame(const LaunchOptions& options) {
 
   headless::StderrDiagnostics diag;
   const std::string assets = findAssetsDir(options.assetsDir);
-  auto atlas = loadAtlas(assets);
+  auto atlas = loadAtlasIndex(assets);
   if (auto* e = std::get_if<AtlasError>(&atlas)) return fail(e->message);
+  const AtlasIndex& index = std::get<AtlasIndex>(atlas);
   clock.mark("atlas");
 
   auto window = Window::open("Little Sorters", options.width, options.height, options.fullscreen, &clock);
   if (auto* e = std::get_if<std::string>(&window)) return fail(*e);
   Window& win = *std::get<std::unique_ptr<Window>>(window);
-  auto graphics = Graphics::open(win, std::get<Atlas>(atlas), assets, kGraphicsRemake, diag);
+  // The first atlas page goes up now, the others when first drawn.
+  auto graphics = Graphics::open(win, index, assets, kGraphicsRemake, diag);
   if (auto* e = std::get_if<std::string>(&graphics)) return fail(*e);
   clock.mark("textures");
-  if (const AtlasSprite* icon = std::get<Atlas>(atlas).index.find("basket")) win.setIcon(std::get<Atlas>(atlas), *icon);
-  std::get<Atlas>(atlas).image = {};  // the pixels live in the texture now (a device reset reads them again)
+#ifndef __EMSCRIPTEN__
+  // The window's icon, cut from its page (whose pixels go right after).
+  if (const AtlasSprite* icon = index.find("basket"))
+    if (auto page = loadAtlasPage(assets, index, icon->page); auto* image = std::get_if<Image>(&page))
+      win.setIcon(Atlas{index, std::move(*image), icon->page}, *icon);
+#endif
   if (const std::string* e = content()) return fail(*e);
   auto& [catalogue, settings, checkedAt] = std::get<CheckedContent>(*checked);
 

@@ -1,8 +1,9 @@
 // The game's picture in its window: the window's SDL renderer with the sprite atlas on
 // it. A reset graphics device takes every texture with it (a lost WebGL context that
 // the browser gave back, a lost Direct3D device; in the browser the renderer's shaders
-// and buffers go too), so then the SDL renderer is made again, the atlas read again
-// from the assets folder and uploaded, and drawing goes on.
+// and buffers go too), so then the SDL renderer is made again, the atlas's index read
+// again from the assets folder, its first page uploaded (the others as they are drawn),
+// and drawing goes on.
 #pragma once
 
 #include <SDL.h>
@@ -28,10 +29,11 @@ enum class GraphicsReset {
 
 class Graphics {
  public:
-  // Uploads `atlas` to the window's renderer. After a device reset the atlas is read
-  // again from `assetsDir`; `remake` says how much of the window is made again then.
+  // Draws with the window's renderer, the atlas pages of `index` coming from
+  // `assetsDir` (see assetPages); the first page is uploaded now. After a device reset
+  // the index is read again; `remake` says how much of the window is made again then.
   // The text says why it failed.
-  static std::variant<std::unique_ptr<Graphics>, std::string> open(Window& window, const Atlas& atlas,
+  static std::variant<std::unique_ptr<Graphics>, std::string> open(Window& window, const AtlasIndex& index,
                                                                    std::string assetsDir, Window::Remake remake,
                                                                    engine::Diagnostics& diag);
   Graphics(const Graphics&) = delete;

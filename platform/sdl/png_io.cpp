@@ -1,6 +1,8 @@
 #include "platform/sdl/png_io.h"
 
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +10,16 @@
 
 namespace desktop {
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no PNG codec: the page decodes the atlas pages, and screenshots
+// are the browser's business.
+std::variant<Image, std::string> readPng(const std::string& /*path*/) {
+  return std::string("PNG files are not read in the browser");
+}
+std::string writePng(const std::string& /*path*/, const Image& /*image*/) {
+  return "PNG files are not written in the browser";
+}
+#else
 std::variant<Image, std::string> readPng(const std::string& path) {
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -47,6 +59,7 @@ std::string writePng(const std::string& path, const Image& image) {
   }
   return {};
 }
+#endif
 
 Image shrinkToWidth(const Image& image, int maxWidth) {
   if (maxWidth <= 0 || image.width <= maxWidth) return image;

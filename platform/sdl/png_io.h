@@ -1,4 +1,5 @@
-// PNG files through libpng: the atlas is read with it, screenshots are written with it.
+// PNG files through libpng: the atlas pages are read with it, screenshots are written with
+// it. Not in the browser build, where the page decodes the pictures.
 #pragma once
 
 #include <cstdint>

@@ -1,35 +1,177 @@
 #include "platform/sdl/renderer.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_images.h"
+#endif
 
 namespace desktop {
 
-std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Renderer* renderer, const Atlas& atlas,
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The pages as the site serves them, beside the page: atlas-N.png as atlas-N.webp, which
+// the browser decodes (browser_images.h). The first is fetched before the program runs.
+class BrowserPages final : public PageSource {
+ public:
+  explicit BrowserPages(const AtlasIndex& index) {
+    for (const AtlasPage& p : index.pages) {
+      const std::size_t dot = p.file.rfind('.');
+      urls_.push_back((dot == std::string::npos ? p.file : p.file.substr(0, dot)) + ".webp");
+      sizes_.emplace_back(p.width, p.height);
+    }
+  }
+  State request(int page, std::string& why) override {
+    web::fetchImage(page, urls_[static_cast<std::size_t>(page)]);
+    int w = 0, h = 0;
+    switch (web::imageState(page, w, h, why)) {
+      case web::ImageState::Ready: {
+        const auto [wantW, wantH] = sizes_[static_cast<std::size_t>(page)];
+        if (w == wantW && h == wantH) return State::Ready;
+        why = urls_[static_cast<std::size_t>(page)] + ": the picture is " + std::to_string(w) + "x" +
+              std::to_string(h) + " but atlas.json describes a " + std::to_string(wantW) + "x" +
+              std::to_string(wantH) + " sheet";
+        web::dropImage(page);
+        return State::Failed;
+      }
+      case web::ImageState::Failed:
+        return State::Failed;
+      case web::ImageState::Waiting:
+        break;
+    }
+    return State::Waiting;
+  }
+  const std::uint8_t* rows(int page, int y, int count, std::vector<std::uint8_t>& scratch) override {
+    int w = 0, h = 0;
+    std::string why;
+    if (web::imageState(page, w, h, why) != web::ImageState::Ready) return nullptr;
+    scratch.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(count) * 4);
+    return web::imageRows(page, y, count, scratch.data()) ? scratch.data() : nullptr;
+  }
+  void release(int page) override { web::dropImage(page); }
+  void firstFrameDrawn() override {
+    if (urls_.size() > 1) web::fetchImagesSoon(1, urls_.data() + 1, static_cast<int>(urls_.size() - 1));
+  }
+
+ private:
+  std::vector<std::string> urls_;
+  std::vector<std::pair<int, int>> sizes_;
+};
+
+}  // namespace
+
+std::unique_ptr<PageSource> assetPages(const std::string& /*folder*/, const AtlasIndex& index) {
+  return std::make_unique<BrowserPages>(index);
+}
+#else
+std::unique_ptr<PageSource> assetPages(const std::string& folder, const AtlasIndex& index) {
+  return std::make_unique<FilePages>(folder, index);
+}
+#endif
+
+namespace {
+
+// Pixels uploaded per call: a page goes up in strips, so the rows in hand stay few.
+constexpr std::size_t kStripBytes = 256 * 1024;
+
+}  // namespace
+
+std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Renderer* renderer, AtlasIndex index,
+                                                                      std::unique_ptr<PageSource> pages,
                                                                       engine::Diagnostics& diag) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
-      (atlas.image.width > info.max_texture_width || atlas.image.height > info.max_texture_height))
-    return "the atlas (" + std::to_string(atlas.image.width) + "x" + std::to_string(atlas.image.height) +
-           ") is larger than the renderer's largest texture (" + std::to_string(info.max_texture_width) + "x" +
-           std::to_string(info.max_texture_height) + ")";
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           atlas.image.width, atlas.image.height);
-  if (!texture) return std::string("cannot create the atlas texture: ") + SDL_GetError();
-  if (SDL_UpdateTexture(texture, nullptr, atlas.image.rgba.data(), atlas.image.width * 4) != 0) {
-    std::string why = SDL_GetError();
-    SDL_DestroyTexture(texture);
-    return "cannot upload the atlas: " + why;
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
+    for (const AtlasPage& p : index.pages)
+      if (p.width > info.max_texture_width || p.height > info.max_texture_height)
+        return "the atlas page " + p.file + " (" + std::to_string(p.width) + "x" + std::to_string(p.height) +
+               ") is larger than the renderer's largest texture (" + std::to_string(info.max_texture_width) + "x" +
+               std::to_string(info.max_texture_height) + ")";
+  if (index.pages.empty()) return std::string("the atlas has no pages");
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  return std::unique_ptr<Renderer>(new Renderer(renderer, texture, atlas.index, diag));
+  auto made = std::unique_ptr<Renderer>(new Renderer(renderer, std::move(index), std::move(pages), diag));
+  std::string why;
+  if (!made->page(0, &why) && !why.empty()) return why;
+  return made;
 }
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Texture* texture, AtlasIndex index, engine::Diagnostics& diag)
-    : renderer_(renderer), atlas_(texture), index_(std::move(index)), diag_(diag) {}
+std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Renderer* renderer, const Atlas& atlas,
+                                                                      engine::Diagnostics& diag) {
+  std::map<int, Image> pages;
+  pages.emplace(atlas.page, atlas.image);
+  return create(renderer, atlas.index, std::make_unique<MemoryPages>(std::move(pages)), diag);
+}
 
-Renderer::~Renderer() { SDL_DestroyTexture(atlas_); }
+Renderer::Renderer(SDL_Renderer* renderer, AtlasIndex index, std::unique_ptr<PageSource> pages,
+                   engine::Diagnostics& diag)
+    : renderer_(renderer),
+      index_(std::move(index)),
+      pages_(std::move(pages)),
+      textures_(index_.pages.size(), nullptr),
+      failed_(index_.pages.size(), false),
+      diag_(diag) {}
+
+Renderer::~Renderer() {
+  for (SDL_Texture* t : textures_)
+    if (t) SDL_DestroyTexture(t);
+}
+
+int Renderer::pagesUploaded() const noexcept {
+  int n = 0;
+  for (SDL_Texture* t : textures_) n += t != nullptr;
+  return n;
+}
+
+SDL_Texture* Renderer::page(int n, std::string* why) {
+  const auto at = static_cast<std::size_t>(n);
+  if (textures_[at] || failed_[at]) return textures_[at];
+  std::string reason;
+  switch (pages_->request(n, reason)) {
+    case PageSource::State::Waiting:
+      return nullptr;
+    case PageSource::State::Failed:
+      failed_[at] = true;
+      if (why)
+        *why = reason;
+      else
+        diag_.warn("renderer: " + reason + " (its pictures are left out)");
+      return nullptr;
+    case PageSource::State::Ready:
+      break;
+  }
+  const AtlasPage& p = index_.pages[at];
+  auto give_up = [&](const std::string& what) -> SDL_Texture* {
+    failed_[at] = true;
+    pages_->release(n);
+    const std::string message = p.file + ": " + what + SDL_GetError();
+    if (why)
+      *why = message;
+    else
+      diag_.warn("renderer: " + message + " (its pictures are left out)");
+    return nullptr;
+  };
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+  if (!texture) return give_up("cannot create its texture: ");
+  const std::size_t rowBytes = static_cast<std::size_t>(p.width) * 4;
+  const int strip = static_cast<int>(std::max<std::size_t>(1, kStripBytes / rowBytes));
+  for (int y = 0; y < p.height; y += strip) {
+    const int count = std::min(strip, p.height - y);
+    const std::uint8_t* rows = pages_->rows(n, y, count, scratch_);
+    const SDL_Rect rect{0, y, p.width, count};
+    if (!rows || SDL_UpdateTexture(texture, &rect, rows, p.width * 4) != 0) {
+      SDL_DestroyTexture(texture);
+      return give_up("cannot upload it: ");
+    }
+  }
+  pages_->release(n);
+  scratch_ = {};
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  textures_[at] = texture;
+  return texture;
+}
 
 engine::Camera Renderer::camera() const {
   int w = 1, h = 1;
@@ -42,6 +184,10 @@ void Renderer::drawWorld(const engine::DrawList& list) {
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
   drawItems(list.items, Mapping::of(camera()));
+  if (!firstFrameDrawn_) {
+    firstFrameDrawn_ = true;
+    pages_->firstFrameDrawn();
+  }
 }
 
 void Renderer::drawCard(const CardPicture& card) {
@@ -60,21 +206,24 @@ void Renderer::drawItems(const std::vector<engine::DrawItem>& items, const Mappi
   for (const engine::DrawItem& d : items) {
     const bool isSprite = d.kind == engine::DrawItem::Kind::Sprite;
     const AtlasSprite* s = nullptr;
+    SDL_Texture* texture = nullptr;
     if (isSprite) {
-      const std::string name = d.sprite ? *d.sprite : std::string();
-      s = index_.find(name);
+      s = d.sprite ? index_.find(*d.sprite) : nullptr;
       if (!s) {
+        const std::string name = d.sprite ? *d.sprite : std::string();
         if (missing_.insert(name).second) diag_.warn("renderer: the atlas has no sprite \"" + name + "\"");
         continue;
       }
+      texture = page(s->page);
+      if (!texture) continue;  // not here yet, or it cannot be read (reported once)
     }
-    SDL_Texture* texture = isSprite ? atlas_ : nullptr;
     if (texture != batch) {
       flush(batch);
       batch = texture;
     }
     if (isSprite)
-      appendSprite(mesh_, d, *s, index_.width, index_.height, map);
+      appendSprite(mesh_, d, *s, index_.pages[static_cast<std::size_t>(s->page)].width,
+                   index_.pages[static_cast<std::size_t>(s->page)].height, map);
     else
       appendShape(mesh_, d, map);
   }

@@ -1,7 +1,10 @@
 // Draws the engine's draw list with SDL's renderer: the scene background over the whole
 // drawable, then every item back to front, as triangles (SDL_RenderGeometry) so that
 // rounded shapes and rotated sprites come out right. Consecutive items that use the
-// same texture go to SDL in one call.
+// same texture go to SDL in one call. Each atlas page is a texture of its own, made the
+// first time one of its pictures is drawn (the first page at once); a page that has not
+// arrived yet leaves its pictures out until it has, and one that cannot be read is
+// reported once and its pictures left out.
 #pragma once
 
 #include <SDL.h>
@@ -20,9 +23,19 @@
 
 namespace desktop {
 
+// Where the game's atlas pages come from: the PNG files in `folder` on the desktop; in
+// the browser, pictures fetched and decoded by the page (the first one before the
+// program starts, the rest right after the first frame).
+[[nodiscard]] std::unique_ptr<PageSource> assetPages(const std::string& folder, const AtlasIndex& index);
+
 class Renderer {
  public:
-  // Uploads the atlas to `renderer` (which it does not own); the text says why it failed.
+  // Draws with `renderer` (which it does not own), the pages coming from `pages`; the
+  // first page is uploaded now. The text says why it failed.
+  static std::variant<std::unique_ptr<Renderer>, std::string> create(SDL_Renderer* renderer, AtlasIndex index,
+                                                                     std::unique_ptr<PageSource> pages,
+                                                                     engine::Diagnostics& diag);
+  // The same with the one page in `atlas` (other pages fail to load).
   static std::variant<std::unique_ptr<Renderer>, std::string> create(SDL_Renderer* renderer, const Atlas& atlas,
                                                                      engine::Diagnostics& diag);
   ~Renderer();
@@ -38,15 +51,24 @@ class Renderer {
   // What has been drawn so far this frame, as RGBA.
   [[nodiscard]] std::variant<Image, std::string> readPixels() const;
   [[nodiscard]] const AtlasIndex& index() const noexcept { return index_; }
+  // How many pages are on the graphics card.
+  [[nodiscard]] int pagesUploaded() const noexcept;
 
  private:
-  Renderer(SDL_Renderer* renderer, SDL_Texture* texture, AtlasIndex index, engine::Diagnostics& diag);
+  Renderer(SDL_Renderer* renderer, AtlasIndex index, std::unique_ptr<PageSource> pages, engine::Diagnostics& diag);
   void drawItems(const std::vector<engine::DrawItem>& items, const Mapping& map);
   void flush(SDL_Texture* texture);
+  // The page's texture, made from its pixels when they are there; nullptr until then,
+  // or for good when they cannot be had (`why` says why, once).
+  SDL_Texture* page(int page, std::string* why = nullptr);
 
   SDL_Renderer* renderer_;
-  SDL_Texture* atlas_;
   AtlasIndex index_;
+  std::unique_ptr<PageSource> pages_;
+  std::vector<SDL_Texture*> textures_;
+  std::vector<bool> failed_;
+  std::vector<std::uint8_t> scratch_;
+  bool firstFrameDrawn_ = false;
   engine::Diagnostics& diag_;
   Mesh mesh_;
   std::vector<SDL_Vertex> vertices_;

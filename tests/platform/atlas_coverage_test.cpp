@@ -1,7 +1,9 @@
 // Every picture the content names is in the built atlas: sprite blocks of every object
 // in every scene and prefab (children and prefab instances included), and the picture
 // fields of behaviours (single pictures and lists such as S_objects). The files are read
-// when the test runs, so it follows the scenes as they grow.
+// when the test runs, so it follows the scenes as they grow. The atlas's first page, the
+// one loaded before the first frame, holds exactly the pictures of the scenes shown at
+// start and of the prefabs they use.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +33,10 @@ class SpriteScan {
  public:
   explicit SpriteScan(const engine::Registry& registry) : registry_(registry) {}
 
-  void file(const fs::path& path) {
+  // With `prefabs` set, the prefabs an object is made from ("prefab": NAME) or a
+  // behaviour spawns ("prefab:NAME") are scanned too, once each.
+  void file(const fs::path& path, const fs::path* prefabs = nullptr) {
+    prefabs_ = prefabs;
     std::ifstream in(path);
     const json j = json::parse(in, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << path << ": not valid JSON";
@@ -46,8 +51,32 @@ class SpriteScan {
   std::vector<Use> uses;
 
  private:
+  void prefab(const std::string& name) {
+    if (!prefabs_ || !seenPrefabs_.insert(name).second) return;
+    const fs::path* keep = prefabs_;
+    file(*prefabs_ / (name + ".json"), prefabs_);
+    prefabs_ = keep;
+  }
   void object(const json& o, const std::string& where) {
     if (!o.is_object()) return;
+    if (prefabs_ && o.contains("prefab") && o["prefab"].is_string()) {
+      // What the instance leaves alone comes from the prefab: its own sprite replaces the prefab's.
+      const std::string name = o["prefab"].get<std::string>();
+      std::ifstream in(*prefabs_ / (name + ".json"));
+      json merged = json::parse(in, nullptr, false);
+      ASSERT_TRUE(merged.is_object()) << where << ": prefab " << name << " cannot be read";
+      for (const auto& [k, v] : o.items()) {
+        if (k == "prefab" || k == "behaviours") continue;
+        if (v.is_object() && merged.contains(k) && merged[k].is_object())
+          merged[k].update(v);
+        else
+          merged[k] = v;
+      }
+      if (o.contains("behaviours") && o["behaviours"].is_array())
+        for (const auto& item : o["behaviours"]) merged["behaviours"].push_back(item);
+      object(merged, where + " (prefab " + name + ")");
+      return;
+    }
     if (o.contains("sprite") && o["sprite"].is_object() && o["sprite"].contains("sprite") &&
         o["sprite"]["sprite"].is_string() && !o["sprite"]["sprite"].get<std::string>().empty())
       uses.push_back({o["sprite"]["sprite"].get<std::string>(), where + ".sprite"});
@@ -65,6 +94,8 @@ class SpriteScan {
     for (const auto& f : info->fields) {
       if (!b.contains(f.name)) continue;
       const json& v = b[f.name];
+      if (f.type == engine::FieldType::Object && v.is_string() && v.get<std::string>().rfind("prefab:", 0) == 0)
+        prefab(v.get<std::string>().substr(7));
       if (f.type == engine::FieldType::Sprite && v.is_string() && !v.get<std::string>().empty())
         uses.push_back({v.get<std::string>(), where + "." + f.name});
       if (f.type == engine::FieldType::Sprites && v.is_array())
@@ -74,6 +105,8 @@ class SpriteScan {
     }
   }
   const engine::Registry& registry_;
+  const fs::path* prefabs_ = nullptr;
+  std::set<std::string> seenPrefabs_;
 };
 
 std::optional<desktop::AtlasIndex> builtIndex() {
@@ -108,6 +141,25 @@ TEST(AtlasCoverage, EveryPictureTheContentNamesIsInTheAtlas) {
   ASSERT_GT(files, 0u) << "no scene files under " << GAME_CONTENT_DIR;
   for (const Use& u : scan.uses)
     EXPECT_NE(index->find(u.sprite), nullptr) << u.where << ": no sprite \"" << u.sprite << "\" in the atlas";
+}
+
+TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheScenesShownAtStart) {
+  const auto index = builtIndex();
+  if (!index) GTEST_SKIP() << "no built atlas in " << GAME_ASSETS_DIR << " (asset tools off)";
+  engine::Registry registry;
+  game::registerGame(registry);
+  const fs::path content(GAME_CONTENT_DIR);
+  const fs::path prefabs = content / "prefabs";
+  SpriteScan scan(registry);
+  for (const char* file : {"main_menu.json", "choose.json", "info.json"}) scan.file(content / "scenes" / file, &prefabs);
+  std::set<std::string> needed;
+  for (const Use& u : scan.uses) needed.insert(u.sprite);
+  ASSERT_GT(needed.size(), 10u);
+  std::set<std::string> first;
+  for (const auto& [name, s] : index->sprites)
+    if (s.page == 0) first.insert(name);
+  EXPECT_EQ(first, needed);
+  EXPECT_GT(index->pages.size(), 2u) << "one page for everything";
 }
 
 TEST(AtlasCoverage, TheBreakCardsPicturesAreInTheAtlas) {

@@ -63,7 +63,7 @@ class DeviceReset : public ::testing::TestWithParam<Window::Remake> {
     window_ = std::move(std::get<std::unique_ptr<Window>>(window));
     auto atlas = desktop::loadAtlas(dir_.string());
     ASSERT_TRUE(std::holds_alternative<desktop::Atlas>(atlas)) << std::get<desktop::AtlasError>(atlas).message;
-    auto graphics = Graphics::open(*window_, std::get<desktop::Atlas>(atlas), dir_.string(), GetParam(), diag_);
+    auto graphics = Graphics::open(*window_, std::get<desktop::Atlas>(atlas).index, dir_.string(), GetParam(), diag_);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Graphics>>(graphics)) << std::get<std::string>(graphics);
     graphics_ = std::move(std::get<std::unique_ptr<Graphics>>(graphics));
   }

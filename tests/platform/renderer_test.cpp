@@ -6,9 +6,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/headless/headless_services.h"
+#include "platform/sdl/png_io.h"
 
 namespace {
 
@@ -29,8 +34,7 @@ const std::string kSquare = "white";  // 1:1, white
 // A 16 × 8 sheet: "bar" is the 8 × 4 blue block at (0, 0), "white" the 4 × 4 block at (8, 0).
 desktop::Atlas tinyAtlas() {
   desktop::Atlas a;
-  a.index.width = 16;
-  a.index.height = 8;
+  a.index.pages = {{"sheet.png", 16, 8}};
   a.index.sprites["bar"] = {0, 0, 8, 4};
   a.index.sprites["white"] = {8, 0, 4, 4};
   a.image.width = 16;
@@ -169,6 +173,87 @@ TEST_F(SurfaceRenderer, AMissingSpriteIsSkippedAndReportedOnce) {
   EXPECT_COLOR(at({0, 0}), kSky);
   ASSERT_EQ(diag_.warnings.size(), 1u);
   EXPECT_NE(diag_.warnings[0].find("\"ghost\""), std::string::npos);
+}
+
+
+// Pages read from files as they are first drawn: the first at once, a second at its first
+// picture; one that is missing or damaged leaves its pictures out with one warning that
+// names the file, and the rest is drawn on.
+class PagedRenderer : public SurfaceRenderer {
+ protected:
+  void SetUp() override {
+    SurfaceRenderer::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("little_sorters_pages_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    // Three 4 × 4 pages, one sprite on each: red, green, blue.
+    index_.pages = {{"atlas-0.png", 4, 4}, {"atlas-1.png", 4, 4}, {"atlas-2.png", 4, 4}};
+    const Color colours[] = {kRed, kGreen, kBlue};
+    for (int p = 0; p < 3; ++p) {
+      index_.sprites[names_[static_cast<std::size_t>(p)]] = {0, 0, 4, 4, p};
+      desktop::Image im;
+      im.width = im.height = 4;
+      for (int i = 0; i < 16; ++i) im.rgba.insert(im.rgba.end(), {colours[p].r, colours[p].g, colours[p].b, 255});
+      ASSERT_EQ(desktop::writePng((dir_ / ("atlas-" + std::to_string(p) + ".png")).string(), im), "");
+    }
+  }
+  void TearDown() override {
+    SurfaceRenderer::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string open() {
+    auto made = desktop::Renderer::create(sdl_, index_, desktop::assetPages(dir_.string(), index_), diag_);
+    if (auto* why = std::get_if<std::string>(&made)) return *why;
+    renderer_ = std::move(std::get<std::unique_ptr<desktop::Renderer>>(made));
+    return "";
+  }
+  std::filesystem::path dir_;
+  desktop::AtlasIndex index_;
+  const std::vector<std::string> names_{"red", "green", "blue"};
+};
+
+TEST_F(PagedRenderer, LoadsEachPageWhenFirstDrawn) {
+  ASSERT_EQ(open(), "");
+  EXPECT_EQ(renderer_->pagesUploaded(), 1);
+  draw({sprite(names_[0], {-3, 0}, {2, 2})});
+  EXPECT_EQ(renderer_->pagesUploaded(), 1);
+  draw({sprite(names_[0], {-3, 0}, {2, 2}), sprite(names_[2], {3, 0}, {2, 2})});
+  EXPECT_EQ(renderer_->pagesUploaded(), 2);
+  EXPECT_COLOR(at({-3, 0}), kRed);
+  EXPECT_COLOR(at({3, 0}), kBlue);
+  EXPECT_TRUE(diag_.warnings.empty());
+}
+
+TEST_F(PagedRenderer, AMissingOrDamagedPageIsOneWarningNamingTheFile) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // written over atlas-1.png; nullptr removes it
+  };
+  for (const Case& c : {Case{"missing", nullptr}, Case{"not a picture", "GIF89a garbage"}}) {
+    SCOPED_TRACE(c.name);
+    diag_.warnings.clear();
+    if (c.bytes)
+      std::ofstream(dir_ / "atlas-1.png", std::ios::binary) << c.bytes;
+    else
+      std::filesystem::remove(dir_ / "atlas-1.png");
+    ASSERT_EQ(open(), "");
+    for (int frame = 0; frame < 3; ++frame)
+      draw({sprite(names_[1], {-3, 0}, {2, 2}), sprite(names_[2], {3, 0}, {2, 2})});
+    EXPECT_COLOR(at({-3, 0}), kSky);
+    EXPECT_COLOR(at({3, 0}), kBlue);
+    ASSERT_EQ(diag_.warnings.size(), 1u);
+    EXPECT_NE(diag_.warnings[0].find((dir_ / "atlas-1.png").string() + ": "), std::string::npos)
+        << diag_.warnings[0];
+    EXPECT_EQ(diag_.warnings[0].find('\n'), std::string::npos);
+  }
+}
+
+TEST_F(PagedRenderer, WithoutItsFirstPageTheRendererIsNotMade) {
+  std::filesystem::remove(dir_ / "atlas-0.png");
+  const std::string why = open();
+  EXPECT_EQ(why.rfind((dir_ / "atlas-0.png").string() + ": ", 0), 0u) << why;
 }
 
 }  // namespace

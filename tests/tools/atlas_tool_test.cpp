@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -14,10 +15,12 @@ namespace {
 using namespace tool_tests;
 
 const std::string kRecipe = source_path("content/art/sprites.json");
+const std::string kContent = source_path("content");
 
-std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out) {
-    return {"--recipe", recipe, "--png", (out / "atlas.png").string(), "--index", (out / "atlas.json").string(),
-            "--emoji-font", EMOJI_FONT_PATH, "--text-font-dir", TEXT_FONT_DIR};
+std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out,
+                                   const std::string& content = kContent) {
+    return {"--recipe", recipe, "--content", content, "--first-scenes", "MainMenu,Choose,Info",
+            "--out", out.path().string(), "--emoji-font", EMOJI_FONT_PATH, "--text-font-dir", TEXT_FONT_DIR};
 }
 
 // Builds the real atlas once for all the tests that only look at it.
@@ -28,24 +31,34 @@ protected:
         const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(kRecipe, *out_));
         ASSERT_EQ(run.exit_code, 0) << run.err;
         index_ = new nlohmann::json(nlohmann::json::parse(read_text(*out_ / "atlas.json")));
-        image_ = new atlas::Rgba8Image(atlas::decode_png(read_bytes(*out_ / "atlas.png")));
+        pages_ = new std::vector<atlas::Rgba8Image>;
+        for (const auto& page : (*index_)["pages"]) {
+            pages_->push_back(atlas::decode_png(read_bytes(*out_ / page["file"].get<std::string>())));
+        }
     }
     static void TearDownTestSuite() {
-        delete image_;
+        delete pages_;
         delete index_;
         delete out_;
+    }
+    static const atlas::Rgba8Image& page_of(const nlohmann::json& sprite) {
+        return pages_->at(sprite["page"].get<std::size_t>());
     }
 
     static inline TempDir* out_ = nullptr;
     static inline nlohmann::json* index_ = nullptr;
-    static inline atlas::Rgba8Image* image_ = nullptr;
+    static inline std::vector<atlas::Rgba8Image>* pages_ = nullptr;
 };
 
 TEST_F(GameAtlas, SameRecipeGivesTheSameBytes) {
     const TempDir again;
     const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(kRecipe, again));
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_TRUE(read_bytes(again / "atlas.png") == read_bytes(*out_ / "atlas.png"));
+    ASSERT_GT((*index_)["pages"].size(), 1u);
+    for (const auto& page : (*index_)["pages"]) {
+        const std::string file = page["file"];
+        EXPECT_TRUE(read_bytes(again / file) == read_bytes(*out_ / file)) << file;
+    }
     EXPECT_EQ(read_text(again / "atlas.json"), read_text(*out_ / "atlas.json"));
 }
 
@@ -76,33 +89,49 @@ TEST_F(GameAtlas, WrappedTextsKeepToTheirWidthLimit) {
     EXPECT_GT(checked, 0);
 }
 
-TEST_F(GameAtlas, SheetIsAPowerOfTwoThatMatchesTheIndex) {
-    const int w = (*index_)["width"];
-    const int h = (*index_)["height"];
-    EXPECT_EQ(image_->width, w);
-    EXPECT_EQ(image_->height, h);
-    for (int side : {w, h}) {
-        EXPECT_LE(side, 2048);
-        EXPECT_EQ(side & (side - 1), 0) << side;
+TEST_F(GameAtlas, PagesMatchTheIndexAndAreNoLargerThanTheirPicturesNeed) {
+    ASSERT_EQ(pages_->size(), (*index_)["pages"].size());
+    std::vector<long long> used(pages_->size(), 0);
+    std::vector<int> right(pages_->size(), 0), bottom(pages_->size(), 0);
+    for (const auto& [name, r] : (*index_)["sprites"].items()) {
+        const auto p = r["page"].get<std::size_t>();
+        ASSERT_LT(p, pages_->size()) << name;
+        used[p] += (r["w"].get<long long>() + 4) * (r["h"].get<long long>() + 4);
+        right[p] = std::max(right[p], r["x"].get<int>() + r["w"].get<int>() + 2);
+        bottom[p] = std::max(bottom[p], r["y"].get<int>() + r["h"].get<int>() + 2);
+    }
+    for (std::size_t p = 0; p < pages_->size(); ++p) {
+        const auto& page = (*index_)["pages"][p];
+        EXPECT_EQ(page["file"], "atlas-" + std::to_string(p) + ".png");
+        EXPECT_EQ((*pages_)[p].width, page["width"].get<int>()) << p;
+        EXPECT_EQ((*pages_)[p].height, page["height"].get<int>()) << p;
+        EXPECT_LE((*pages_)[p].width, 2048);
+        EXPECT_LE((*pages_)[p].height, 2048);
+        // Tight: every column and row up to the last sprite's padding (rounded to 4) is needed,
+        // and the pictures fill a good part of the page.
+        EXPECT_LT((*pages_)[p].width - right[p], 4) << p;
+        EXPECT_LT((*pages_)[p].height - bottom[p], 4) << p;
+        EXPECT_GT(static_cast<double>(used[p]) / ((*pages_)[p].width * (*pages_)[p].height), 0.6) << p;
     }
 }
 
 TEST_F(GameAtlas, RectanglesLieInsideAndDoNotOverlap) {
     struct Entry {
         std::string name;
-        int x, y, w, h;
+        int page, x, y, w, h;
     };
     std::vector<Entry> entries;
     for (const auto& [name, r] : (*index_)["sprites"].items()) {
-        Entry e{name, r["x"], r["y"], r["w"], r["h"]};
+        Entry e{name, r["page"], r["x"], r["y"], r["w"], r["h"]};
         EXPECT_GT(e.w, 0) << name;
         EXPECT_GT(e.h, 0) << name;
         EXPECT_GE(e.x, 0) << name;
         EXPECT_GE(e.y, 0) << name;
-        EXPECT_LE(e.x + e.w, image_->width) << name;
-        EXPECT_LE(e.y + e.h, image_->height) << name;
+        EXPECT_LE(e.x + e.w, page_of(r).width) << name;
+        EXPECT_LE(e.y + e.h, page_of(r).height) << name;
         EXPECT_DOUBLE_EQ(r["aspect"].get<double>(), static_cast<double>(e.w) / e.h) << name;
         for (const Entry& o : entries) {
+            if (o.page != e.page) continue;
             // At least the padding on both sides between any two sprites.
             const bool apart = e.x + e.w + 4 <= o.x || o.x + o.w + 4 <= e.x || e.y + e.h + 4 <= o.y || o.y + o.h + 4 <= e.y;
             EXPECT_TRUE(apart) << name << " and " << o.name;
@@ -114,6 +143,7 @@ TEST_F(GameAtlas, RectanglesLieInsideAndDoNotOverlap) {
 TEST_F(GameAtlas, SpritesHaveVisiblePicturesWithExtrudedEdges) {
     for (const auto& [name, r] : (*index_)["sprites"].items()) {
         const int x0 = r["x"], y0 = r["y"], w = r["w"], h = r["h"];
+        const atlas::Rgba8Image* image_ = &page_of(r);
         int visible = 0;
         for (int y = y0; y < y0 + h; ++y) {
             for (int x = x0; x < x0 + w; ++x) visible += image_->at(x, y)[3] > 128;
@@ -150,7 +180,8 @@ TEST(AtlasTool, RecipeErrorsExitWithAMessageNamingFileAndPlace) {
         const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(recipe, dir));
         EXPECT_EQ(run.exit_code, 1) << c.recipe;
         EXPECT_EQ(run.err.rfind(recipe + c.message, 0), 0u) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(dir / "atlas.png")) << "wrote an atlas despite the error";
+        EXPECT_FALSE(std::filesystem::exists(dir / "atlas.json")) << "wrote an atlas despite the error";
+        EXPECT_FALSE(std::filesystem::exists(dir / "atlas-0.png")) << "wrote an atlas despite the error";
     }
 }
 
@@ -163,7 +194,7 @@ TEST(AtlasTool, MissingRecipeOrFontsAreReported) {
     const std::string recipe = (dir / "sprites.json").string();
     write_text(recipe, R"({"sprites": [ {"name": "cat", "emoji": "1F431", "px": 64} ]})");
     std::vector<std::string> args = tool_args(recipe, dir);
-    args[7] = (dir / "missing.ttf").string();  // the --emoji-font value
+    args[9] = (dir / "missing.ttf").string();  // the --emoji-font value
     run = run_program(ATLAS_TOOL_PATH, args);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("cannot open emoji font"), std::string::npos) << run.err;
@@ -172,7 +203,7 @@ TEST(AtlasTool, MissingRecipeOrFontsAreReported) {
 
 TEST(AtlasTool, BadCommandLinesAreRefused) {
     EXPECT_EQ(run_program(ATLAS_TOOL_PATH, {}).exit_code, 2);
-    EXPECT_EQ(run_program(ATLAS_TOOL_PATH, {"--recipe", "x.json", "--png"}).exit_code, 2);
+    EXPECT_EQ(run_program(ATLAS_TOOL_PATH, {"--recipe", "x.json", "--out"}).exit_code, 2);
     const RunResult run = run_program(ATLAS_TOOL_PATH, {"--frobnicate"});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find("unknown option --frobnicate"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <set>
 
 namespace atlas {
 
@@ -29,14 +30,29 @@ void write_file(const std::string& path, const void* data, std::size_t size) {
 }
 
 constexpr const char* kUsage =
-    "usage: atlas-tool --recipe SPRITES.json --png OUT.png --index OUT.json\n"
+    "usage: atlas-tool --recipe SPRITES.json --content DIR --first-scenes A,B,... --out DIR\n"
     "                  [--emoji-font PATH] [--text-font-dir DIR]\n"
-    "Draws every sprite in the recipe and packs them into one PNG sheet plus a\n"
-    "JSON index of where each sprite is.\n";
+    "Draws every sprite in the recipe and packs them into pages, DIR/atlas-0.png,\n"
+    "atlas-1.png, ..., plus DIR/atlas.json saying where each sprite is. The first page\n"
+    "holds the pictures of the first scenes (named as in scenes.json), the others one\n"
+    "mini-game chain each, read from the content folder.\n";
+
+std::vector<std::string> split_list(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t comma = text.find(',', pos);
+        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (!item.empty()) out.push_back(item);
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
-AtlasResult build_atlas(const Recipe& recipe, const AtlasOptions& options) {
+AtlasResult build_atlas(const Recipe& recipe, const std::vector<PagePlan>& plan, const AtlasOptions& options) {
     const RecipeReader reader(recipe.file_label);
     const FreeType freetype;
     std::unique_ptr<EmojiFont> emoji_font;
@@ -73,36 +89,51 @@ AtlasResult build_atlas(const Recipe& recipe, const AtlasOptions& options) {
         }
     }
 
-    std::vector<Size> sizes;
-    sizes.reserve(pictures.size());
-    for (const Rgba8Image& p : pictures) sizes.push_back({p.width, p.height});
-    const auto packing = pack_rects(sizes, options.padding, options.max_side);
-    if (!packing) {
-        long long area = 0;
-        for (const Size& s : sizes) area += static_cast<long long>(s.w + 2 * options.padding) * (s.h + 2 * options.padding);
-        reader.fail("sprites", "the " + std::to_string(sizes.size()) + " sprites (" + std::to_string(area) +
-                                   " px² with padding) don't fit in a " + std::to_string(options.max_side) + "x" +
-                                   std::to_string(options.max_side) + " atlas; make some of them smaller");
-    }
-
     AtlasResult result;
-    result.image = Rgba8Image(packing->width, packing->height);
+    nlohmann::json pages = nlohmann::json::array();
     nlohmann::json sprites = nlohmann::json::object();
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const Rect& r = packing->rects[i];
-        blit_with_extrusion(result.image, pictures[i], r.x, r.y, options.padding);
-        sprites[recipe.sprites[i].name] = {
-            {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h},
-            {"aspect", static_cast<double>(r.w) / static_cast<double>(r.h)},
-        };
+    for (const PagePlan& page : plan) {
+        std::vector<Size> sizes;
+        sizes.reserve(page.sprites.size());
+        for (std::size_t i : page.sprites) sizes.push_back({pictures[i].width, pictures[i].height});
+        auto packing = sizes.empty() ? std::optional<Packing>(Packing{4, 4, {}})
+                                     : pack_tight(sizes, options.padding, options.max_side);
+        if (!packing) {
+            long long area = 0;
+            for (const Size& s : sizes) area += static_cast<long long>(s.w + 2 * options.padding) * (s.h + 2 * options.padding);
+            reader.fail("sprites", "the " + std::to_string(sizes.size()) + " sprites (" + std::to_string(area) +
+                                       " px\u00b2 with padding) of the page \"" + page.group + "\" don't fit in a " +
+                                       std::to_string(options.max_side) + "x" + std::to_string(options.max_side) +
+                                       " page; make some of them smaller");
+        }
+        const int number = static_cast<int>(result.pages.size());
+        AtlasPage out{"atlas-" + std::to_string(number) + ".png", page.group,
+                      Rgba8Image(packing->width, packing->height)};
+        for (std::size_t k = 0; k < page.sprites.size(); ++k) {
+            const std::size_t i = page.sprites[k];
+            const Rect& r = packing->rects[k];
+            blit_with_extrusion(out.image, pictures[i], r.x, r.y, options.padding);
+            sprites[recipe.sprites[i].name] = {
+                {"page", number}, {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h},
+                {"aspect", static_cast<double>(r.w) / static_cast<double>(r.h)},
+            };
+        }
+        pages.push_back({{"file", out.file}, {"group", out.group}, {"width", packing->width}, {"height", packing->height}});
+        result.pages.push_back(std::move(out));
     }
-    result.index = {{"width", packing->width}, {"height", packing->height}, {"sprites", std::move(sprites)}};
+    result.index = {{"pages", std::move(pages)}, {"sprites", std::move(sprites)}};
     return result;
+}
+
+AtlasResult build_atlas(const Recipe& recipe, const AtlasOptions& options) {
+    PagePlan all{"all", {}};
+    for (std::size_t i = 0; i < recipe.sprites.size(); ++i) all.sprites.push_back(i);
+    return build_atlas(recipe, {all}, options);
 }
 
 int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     AtlasOptions options;
-    std::string recipe_path, png_path, index_path;
+    std::string recipe_path, content_dir, first_scenes, out_dir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -111,8 +142,9 @@ int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std:
         }
         std::string* target = nullptr;
         if (arg == "--recipe") target = &recipe_path;
-        else if (arg == "--png") target = &png_path;
-        else if (arg == "--index") target = &index_path;
+        else if (arg == "--content") target = &content_dir;
+        else if (arg == "--first-scenes") target = &first_scenes;
+        else if (arg == "--out") target = &out_dir;
         else if (arg == "--emoji-font") target = &options.emoji_font;
         else if (arg == "--text-font-dir") target = &options.text_font_dir;
         if (target == nullptr || i + 1 >= args.size()) {
@@ -122,19 +154,33 @@ int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std:
         }
         *target = args[++i];
     }
-    if (recipe_path.empty() || png_path.empty() || index_path.empty()) {
-        err << "atlas-tool: --recipe, --png and --index are all needed\n" << kUsage;
+    if (recipe_path.empty() || content_dir.empty() || out_dir.empty() || split_list(first_scenes).empty()) {
+        err << "atlas-tool: --recipe, --content, --first-scenes and --out are all needed\n" << kUsage;
         return 2;
     }
     try {
         const Recipe recipe = load_recipe(recipe_path);
-        const AtlasResult result = build_atlas(recipe, options);
-        const std::vector<std::uint8_t> png = encode_png(result.image);
-        write_file(png_path, png.data(), png.size());
+        std::set<std::string> names;
+        for (const SpriteRecipe& s : recipe.sprites) names.insert(s.name);
+        const std::vector<PagePlan> plan = plan_pages(recipe, scan_content(content_dir, names), split_list(first_scenes));
+        const AtlasResult result = build_atlas(recipe, plan, options);
+        // Pages of an earlier build that this one no longer makes would only mislead.
+        std::error_code ignored;
+        for (int n = static_cast<int>(result.pages.size());; ++n) {
+            const std::filesystem::path stale = std::filesystem::path(out_dir) / ("atlas-" + std::to_string(n) + ".png");
+            if (!std::filesystem::remove(stale, ignored)) break;
+        }
+        for (const AtlasPage& page : result.pages) {
+            const std::vector<std::uint8_t> png = encode_png(page.image);
+            write_file(out_dir + "/" + page.file, png.data(), png.size());
+        }
         const std::string index = result.index.dump(2) + "\n";
-        write_file(index_path, index.data(), index.size());
-        out << "atlas-tool: " << recipe.sprites.size() << " sprites in a " << result.image.width << "x"
-            << result.image.height << " atlas\n";
+        write_file(out_dir + "/atlas.json", index.data(), index.size());
+        out << "atlas-tool: " << recipe.sprites.size() << " sprites on " << result.pages.size() << " pages:";
+        for (const AtlasPage& page : result.pages) {
+            out << " " << page.group << " " << page.image.width << "x" << page.image.height;
+        }
+        out << "\n";
         return 0;
     } catch (const RecipeError& e) {
         err << e.what() << "\n";

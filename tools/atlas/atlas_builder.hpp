@@ -1,8 +1,10 @@
-// Builds the sprite atlas: draws every recipe entry, packs them into one
-// sheet and describes where each one ended up.
+// Builds the sprite atlas: draws every recipe entry, packs them into pages
+// (see pages.hpp for which sprite goes on which page) and describes where
+// each one ended up.
 #pragma once
 
 #include "image.hpp"
+#include "pages.hpp"
 #include "recipe.hpp"
 
 #include <nlohmann/json.hpp>
@@ -20,13 +22,23 @@ struct AtlasOptions {
     int max_side = 2048;   // the largest sheet the game's renderer is sure to accept
 };
 
-struct AtlasResult {
+struct AtlasPage {
+    std::string file;  // "atlas-0.png", ...
+    std::string group;
     Rgba8Image image;
-    // { "width": W, "height": H, "sprites": { name: { x, y, w, h, aspect } } }
+};
+
+struct AtlasResult {
+    std::vector<AtlasPage> pages;
+    // { "pages": [ { "file", "group", "width", "height" } ],
+    //   "sprites": { name: { page, x, y, w, h, aspect } } }
     nlohmann::json index;
 };
 
-// Throws tools::RecipeError naming the recipe file and the sprite at fault.
+// Draws the sprites and packs each planned page as small as it fits. Throws
+// tools::RecipeError naming the recipe file and the sprite at fault.
+AtlasResult build_atlas(const Recipe& recipe, const std::vector<PagePlan>& plan, const AtlasOptions& options);
+// Everything on one page.
 AtlasResult build_atlas(const Recipe& recipe, const AtlasOptions& options);
 
 // The command line program: returns the process exit code, writing errors to

@@ -86,16 +86,55 @@ std::optional<std::vector<Rect>> try_pack(const std::vector<Size>& sizes, const 
     return rects;
 }
 
-}  // namespace
-
-std::optional<Packing> pack_rects(const std::vector<Size>& sizes, int padding, int max_side) {
-    // Tall pictures first, then wide ones: that keeps the skyline flat.
+// Tall pictures first, then wide ones: that keeps the skyline flat.
+std::vector<std::size_t> packing_order(const std::vector<Size>& sizes) {
     std::vector<std::size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (sizes[a].h != sizes[b].h) return sizes[a].h > sizes[b].h;
         return sizes[a].w > sizes[b].w;
     });
+    return order;
+}
+
+}  // namespace
+
+std::optional<Packing> pack_tight(const std::vector<Size>& sizes, int padding, int max_side, int step) {
+    const std::vector<std::size_t> order = packing_order(sizes);
+    const auto round_up = [step](int v) { return (v + step - 1) / step * step; };
+    int widest = step;
+    long long needed = 0;
+    for (const Size& s : sizes) {
+        widest = std::max(widest, s.w + 2 * padding);
+        needed += static_cast<long long>(s.w + 2 * padding) * (s.h + 2 * padding);
+    }
+    std::optional<Packing> best;
+    long long best_area = 0;
+    for (int width = round_up(widest); width <= max_side; width += step) {
+        // Narrow sheets only grow taller: once even a perfect fill of this width
+        // would be taller than allowed, try the next width.
+        if (needed > static_cast<long long>(width) * max_side) continue;
+        auto rects = try_pack(sizes, order, padding, width, max_side);
+        if (!rects) continue;
+        int used = step;
+        for (const Rect& r : *rects) used = std::max(used, r.y + r.h + padding);
+        const int height = round_up(used);
+        if (height > max_side) continue;
+        const long long area = static_cast<long long>(width) * height;
+        const bool better = !best || area < best_area ||
+                            (area == best_area && std::max(width, height) < std::max(best->width, best->height));
+        if (better) {
+            best = Packing{width, height, std::move(*rects)};
+            best_area = area;
+        }
+        // Wider sheets than a square of the whole area only waste more.
+        if (static_cast<long long>(width) * width > 4 * needed && best) break;
+    }
+    return best;
+}
+
+std::optional<Packing> pack_rects(const std::vector<Size>& sizes, int padding, int max_side) {
+    const std::vector<std::size_t> order = packing_order(sizes);
 
     long long needed = 0;
     for (const Size& s : sizes) {

@@ -27,4 +27,9 @@ struct Packing {
 // don't fit.
 std::optional<Packing> pack_rects(const std::vector<Size>& sizes, int padding, int max_side);
 
+// Packs the rectangles the same way into the sheet of least area (then the squarer one)
+// of any width and height up to max_side that are multiples of `step`: a page is no
+// larger than its pictures need. Deterministic like pack_rects; nothing if they don't fit.
+std::optional<Packing> pack_tight(const std::vector<Size>& sizes, int padding, int max_side, int step = 4);
+
 }  // namespace atlas

@@ -41,8 +41,9 @@ function chromiumPath() {
   throw new Error('chromium not found on PATH');
 }
 
-// A server and a browser for one test file; close() stops both.
-export async function start() {
+// A server and a browser for one test file; close() stops both. `serviceWorkers: 'block'`
+// keeps the offline cache out, so that a test's routes see every request of the page.
+export async function start({ serviceWorkers = 'allow' } = {}) {
   const server = await serve(site, { port: 0 });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'little-sorters-chromium-'));
@@ -58,7 +59,7 @@ export async function start() {
     args,
     viewport: { width: 1280, height: 720 },
     hasTouch: true,
-    serviceWorkers: 'allow',
+    serviceWorkers,
     // Playwright lets pages play sound without a gesture by default; a phone does not.
     ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   });

@@ -194,8 +194,16 @@ int main(int argc, char** argv) {
   const auto& s = (*sprites)[spriteName];
   Rect rect{s.value("x", 0), s.value("y", 0), s.value("w", 0), s.value("h", 0)};
 
+  // The page the sprite is on (an index of one sheet has atlas.png alone).
+  std::string pageFile = "atlas.png";
+  if (const auto pages = index.find("pages"); pages != index.end() && pages->is_array()) {
+    const auto page = s.value("page", 0);
+    if (page < 0 || static_cast<std::size_t>(page) >= pages->size() || !(*pages)[static_cast<std::size_t>(page)].contains("file"))
+      return fail(indexPath + ": sprite " + spriteName + " is on no page");
+    pageFile = (*pages)[static_cast<std::size_t>(page)]["file"].get<std::string>();
+  }
   std::string why;
-  const std::string pngPath = atlasDir + "/atlas.png";
+  const std::string pngPath = atlasDir + "/" + pageFile;
   const auto atlas = readPng(pngPath, why);
   if (!atlas) return fail(pngPath + ": " + why);
   if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > atlas->width ||

@@ -1,0 +1,43 @@
+// Which sprites go on which atlas page. The game loads a page when it first needs one
+// of its pictures, so the pages follow the content: the first page holds exactly the
+// pictures of the scenes shown at start (the main menu, the chooser, the info screen)
+// and of every prefab they spawn; then one page per mini-game chain (the scenes whose
+// files share a stem, fruit_1 ... fruit_5) with the pictures that chain brings in
+// first; last, a page of the pictures no scene names (the game's code draws them).
+#pragma once
+
+#include "recipe.hpp"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace atlas {
+
+// The sprites one scene (with the prefabs it uses) names.
+struct SceneUse {
+    std::string name;   // as in scenes.json
+    std::string chain;  // the file's stem without its trailing _N: "fruit" for fruit_3.json
+    std::set<std::string> sprites;
+};
+
+// Reads content/scenes/scenes.json, every scene it lists and the prefabs they use
+// (content/prefabs/NAME.json, by "prefab": NAME and by "prefab:NAME" references). A
+// sprite use is an object's "sprite": {"sprite": NAME} and any behaviour parameter (a
+// text or a list of texts) that names a sprite of `sprite_names`. In scene-list order.
+// Throws tools::RecipeError naming the file for a file that can't be read.
+std::vector<SceneUse> scan_content(const std::string& content_dir, const std::set<std::string>& sprite_names);
+
+struct PagePlan {
+    std::string group;                 // "first", a chain's name, or "other"
+    std::vector<std::size_t> sprites;  // indices into the recipe, in recipe order
+};
+
+// Page 0 holds the sprites the `first_scenes` use; then a page per chain, in the order
+// the chains first appear in the scene list, holding its sprites that no earlier page
+// has; then "other" with the rest. Pages left empty are dropped (except the first).
+// Throws tools::RecipeError if a first scene is not in the list.
+std::vector<PagePlan> plan_pages(const Recipe& recipe, const std::vector<SceneUse>& scenes,
+                                 const std::vector<std::string>& first_scenes);
+
+}  // namespace atlas
