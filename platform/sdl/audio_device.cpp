@@ -20,7 +20,7 @@ class DeviceLock {
 };
 }  // namespace
 
-AudioDevice::AudioDevice(const std::string& soundFolder, engine::Diagnostics& diag) : diag_(diag) {
+AudioDevice::AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag) : diag_(diag) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     diag_.warn(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
     return;
@@ -38,8 +38,7 @@ AudioDevice::AudioDevice(const std::string& soundFolder, engine::Diagnostics& di
     diag_.warn(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
     return;
   }
-  bank_ = std::make_unique<SoundBank>(soundFolder, have.freq, diag_);
-  bank_->preloadAll();
+  bank_ = std::make_unique<SoundBank>(std::move(recipe), have.freq, diag_);
   SDL_PauseAudioDevice(device_, 0);
 }
 

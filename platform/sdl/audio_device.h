@@ -16,9 +16,9 @@ namespace desktop {
 
 class AudioDevice final : public engine::AudioOutput {
  public:
-  // Opens the default output and reads the clips in `soundFolder`. Without a device the
+  // Opens the default output; the clips are made from `recipe`. Without a device the
   // game runs silent after one warning.
-  AudioDevice(const std::string& soundFolder, engine::Diagnostics& diag);
+  AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag);
   ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -30,6 +30,9 @@ class AudioDevice final : public engine::AudioOutput {
 
   // Stops the device while the window is hidden or unfocused, and starts it again.
   void suspend(bool away);
+  // Makes clips ahead of their first play for about `seconds` (see SoundBank::prepare);
+  // false once they are all made.
+  bool prepareSounds(double seconds) { return bank_ && bank_->prepare(seconds); }
   // True while a voice can be heard (the frame loop keeps running then).
   [[nodiscard]] bool audible() const;
   [[nodiscard]] bool isOpen() const noexcept { return device_ != 0; }

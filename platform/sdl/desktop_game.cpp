@@ -28,6 +28,7 @@
 #include "platform/sdl/script_runner.h"
 #include "platform/sdl/start_clock.h"
 #include "platform/sdl/window.h"
+#include "synth/sound_recipe.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_preferences.h"
@@ -44,6 +45,7 @@ namespace {
 constexpr double kSettleSeconds = 1.5;        // a screenshot without a script waits this long
 constexpr double kFramePace = 1.0 / 60;       // frame pace when presenting does not wait for the display
 constexpr double kShortestFrame = 1.0 / 125;  // never faster than this, whatever the display
+constexpr double kSoundMaking = 0.002;        // time a frame spends making clips ahead of their first play
 
 // How much of the window a reset graphics device makes again. In the browser, deleting
 // the old WebGL context also removes every input handler on its canvas, and SDL puts
@@ -104,7 +106,7 @@ class DesktopGame {
  public:
   DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
               engine::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
-              engine::Diagnostics& diag, StartClock& clock)
+              engine::Diagnostics& diag, synth::SoundRecipe sounds, StartClock& clock)
       : options_(options),
         catalogue_(catalogue),
         registry_(registry),
@@ -114,7 +116,7 @@ class DesktopGame {
         prefs_(prefs),
         diag_(diag),
         clock_(clock),
-        audio_(findAssetsDir(options.assetsDir) + "/sounds", diag),
+        audio_(std::move(sounds), diag),
         links_(diag),
         log_(std::cout),
         events_(options.printEvents ? &std::cout : nullptr),
@@ -164,6 +166,8 @@ class DesktopGame {
   FingerIds fingers_;
   IdleGate idle_;
   bool mouseHeld_ = false;
+  bool stepped_ = false;       // a frame has been stepped
+  bool soundsPending_ = true;  // clips are left to make ahead of their first play
   bool quit_ = false;
   int exitStatus_ = 0;
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
@@ -202,6 +206,10 @@ void DesktopGame::stepWorld(double dt) {
   world_->step(dt);
   router_.frame();
   idle_.observe(world_->drawList());
+  // From the second frame on, clips nobody has played yet are made a little at a time;
+  // one asked for before its turn is made when it is played.
+  if (soundsPending_ && stepped_) soundsPending_ = audio_.prepareSounds(kSoundMaking);
+  stepped_ = true;
 }
 
 void DesktopGame::draw() {
@@ -432,6 +440,7 @@ int DesktopGame::run() {
 struct CheckedContent {
   engine::SceneCatalogue catalogue;
   engine::Settings settings;
+  synth::SoundRecipe sounds;
   std::chrono::steady_clock::time_point done;  // when the check ended
 };
 
@@ -442,10 +451,12 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(options.settingsFile, contentDir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
+  auto sounds = synth::read_sound_recipe(contentDir + "/sounds/sounds.json");
+  if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   if (isBuildIndex(options.scene) ? !catalogue.byIndex(std::stoi(options.scene)) : !catalogue.byName(options.scene))
     return "--scene: no scene " + options.scene;
   return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
-                        std::chrono::steady_clock::now()};
+                        std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};
 }
 
 // On the desktop the content is checked on a second thread while SDL opens the window
@@ -508,7 +519,7 @@ int runDesktopGame(const LaunchOptions& options) {
       win.setIcon(Atlas{index, std::move(*image), icon->page}, *icon);
 #endif
   if (const std::string* e = content()) return fail(*e);
-  auto& [catalogue, settings, checkedAt] = std::get<CheckedContent>(*checked);
+  auto& [catalogue, settings, sounds, checkedAt] = std::get<CheckedContent>(*checked);
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__
@@ -522,7 +533,7 @@ int runDesktopGame(const LaunchOptions& options) {
 #endif
 
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
-                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, clock);
+                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), clock);
   return game.run();
 }
 

@@ -18,7 +18,7 @@ struct LaunchOptions {
   bool fast = false;                        // --fast: script frames as fast as they can be drawn
   bool printEvents = false;                 // --events: the game's events as JSON lines on stdout
   std::optional<std::string> contentDir;    // --content DIR
-  std::optional<std::string> assetsDir;     // --assets DIR: atlas.png, atlas.json, sounds/
+  std::optional<std::string> assetsDir;     // --assets DIR: atlas.json and its pages
   std::optional<std::string> prefsFile;     // --prefs FILE: instead of the user's preference folder
   std::optional<std::string> settingsFile;  // --settings FILE
   std::optional<std::uint64_t> seed;        // --seed N: the same random pictures every run
