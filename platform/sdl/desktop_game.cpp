@@ -198,7 +198,9 @@ Activity DesktopGame::activity() const {
   a.pointerHeld = world_->pointerHeld() || mouseHeld_;
   a.loadPending = world_->loadPending();
   a.coverShown = ads_->cardVisible();
-  a.framesWanted = world_->routineCount() > 0 && !world_->nextRoutineDeadline();
+  // Frames go on (a few dozen milliseconds after the start) until every clip is made,
+  // so that no first play has to make a long one.
+  a.framesWanted = (world_->routineCount() > 0 && !world_->nextRoutineDeadline()) || soundsPending_;
   return a;
 }
 
