@@ -56,8 +56,14 @@ if [[ "${1:-}" == "--desktop-inner" ]]; then
     line=$(timeout 30 "$game" --prefs "$work/prefs.txt" --start-times 2>&1 >/dev/null | with_launch "$launch" || true)
     [[ -n "$line" ]] && starts+=("$line")
     if [[ -x "$bare" ]]; then
+      # The renderer the game chose (SDL's software one on a machine without a graphics
+      # card), so that bare-start makes the same.
+      bare_env=()
+      if [[ "$line" == *'"renderer": "software"'* ]]; then
+        bare_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+      fi
       launch=$(date +%s%N)
-      line=$(timeout 30 "$bare" 2>/dev/null | with_launch "$launch" || true)
+      line=$(timeout 30 env "${bare_env[@]}" "$bare" 2>/dev/null | with_launch "$launch" || true)
       [[ -n "$line" ]] && bares+=("$line")
     fi
   done

@@ -217,15 +217,22 @@ std::vector<Row> desktopRows(const nlohmann::json& d) {
   const auto phase = [](const char* name) {
     return [name](const nlohmann::json& run) { return sinceLaunch(run, name); };
   };
+  // The SDL renderer the game drew with (the same in every run of a machine).
+  std::string rendererName;
+  if (starts.is_array())
+    for (const auto& run : starts)
+      if (rendererName.empty() && run.is_object()) rendererName = text(run, "renderer");
   const auto medianRow = [&](std::string figure, std::optional<double> limit, const nlohmann::json& runs,
-                             const std::function<std::optional<double>(const nlohmann::json&)>& figureOf) {
+                             const std::function<std::optional<double>(const nlohmann::json&)>& figureOf,
+                             const std::string& more = "") {
     const nlohmann::json values = ofRuns(runs, figureOf);
     if (auto m = why.empty() ? medianOf(values) : std::nullopt)
-      return valueRow(std::move(figure), Unit::Micros, limit, *m * 1000, "(" + std::to_string(values.size()) + " runs)");
+      return valueRow(std::move(figure), Unit::Micros, limit, *m * 1000,
+                      "(" + std::to_string(values.size()) + " runs" + more + ")");
     return missingRow(std::move(figure), Unit::Micros, limit, why.empty() ? "not measured" : why);
   };
   rows.push_back(medianRow("desktop: start to the first drawn frame, median", budget::kStartMicros, starts,
-                           phase("first_present")));
+                           phase("first_present"), rendererName.empty() ? "" : ", SDL renderer " + rendererName));
   rows.push_back(medianRow("desktop: start until the renderer exists, median", std::nullopt, starts, phase("renderer")));
   // The driver's part: making the renderer (loading the driver, its context and shaders)
   // and the first present (the driver's compiling of what the frame draws with, and

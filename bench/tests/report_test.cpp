@@ -172,6 +172,13 @@ TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->value, 152000) << "the median of the runs from the launch, in µs";
   EXPECT_EQ(start->note, "(3 runs)");
+  {
+    SCOPED_TRACE("the renderer the game reported goes with the start");
+    json named = starts;
+    named[1]["renderer"] = "software";
+    const auto withName = benchreport::desktopRows({{"starts", named}, {"bare_starts", bare}});
+    EXPECT_EQ(find(withName, "desktop: start to the first drawn frame")->note, "(3 runs, SDL renderer software)");
+  }
   EXPECT_TRUE(benchreport::overBudget(*start));
   const Row* renderer = find(desktop, "desktop: start until the renderer exists");
   ASSERT_NE(renderer, nullptr);

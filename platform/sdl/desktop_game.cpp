@@ -510,6 +510,7 @@ int runDesktopGame(const LaunchOptions& options) {
   auto window = Window::open("Little Sorters", options.width, options.height, options.fullscreen, &clock);
   if (auto* e = std::get_if<std::string>(&window)) return fail(*e);
   Window& win = *std::get<std::unique_ptr<Window>>(window);
+  if (SDL_RendererInfo info{}; SDL_GetRendererInfo(win.renderer(), &info) == 0 && info.name) clock.setRenderer(info.name);
   // The first atlas page goes up now, the others when first drawn.
   auto graphics = Graphics::open(win, index, assets, kGraphicsRemake, diag);
   if (auto* e = std::get_if<std::string>(&graphics)) return fail(*e);

@@ -31,7 +31,9 @@ std::string StartClock::json() const {
     std::snprintf(number, sizeof number, "%.2f", phases_[i].ms);
     out += (i ? ", \"" : "\"") + phases_[i].name + "\": " + number;
   }
-  out += "}, \"main_realtime_ns\": " + std::to_string(beginRealtimeNs_) + "}";
+  out += "}, \"main_realtime_ns\": " + std::to_string(beginRealtimeNs_);
+  if (!renderer_.empty()) out += ", \"renderer\": \"" + renderer_ + "\"";
+  out += "}";
   return out;
 }
 

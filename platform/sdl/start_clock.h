@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -21,8 +22,11 @@ class StartClock {
   // used from one thread only).
   void markAt(const char* phase, std::chrono::steady_clock::time_point when);
   [[nodiscard]] bool marked(const char* phase) const;
+  // The name of the SDL renderer the window draws with ("opengl", "software", ...).
+  void setRenderer(std::string name) { renderer_ = std::move(name); }
 
-  // One JSON line: {"start_ms": {"sdl_init": 12.5, ...}, "main_realtime_ns": N}. The
+  // One JSON line: {"start_ms": {"sdl_init": 12.5, ...}, "main_realtime_ns": N,
+  // "renderer": "opengl"} (the renderer once it is known). The
   // phases in the order they ended, each the milliseconds since the clock was made;
   // main_realtime_ns is the wall clock (CLOCK_REALTIME) then, so a caller that noted
   // the time it launched the program sees the time spent before main as well.
@@ -36,6 +40,7 @@ class StartClock {
   std::chrono::steady_clock::time_point begin_;
   std::int64_t beginRealtimeNs_;
   std::vector<Phase> phases_;
+  std::string renderer_;
 };
 
 }  // namespace desktop

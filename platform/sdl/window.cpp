@@ -1,5 +1,7 @@
 #include "platform/sdl/window.h"
 
+#include "platform/sdl/drawing_choice.h"
+
 namespace desktop {
 
 namespace {
@@ -29,6 +31,9 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::strin
 }
 
 std::string Window::makeRenderer() {
+#ifndef __EMSCRIPTEN__
+  preferSoftwareDrawingWithoutGraphicsCard();
+#endif
   vsync_ = true;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {
