@@ -1,5 +1,7 @@
 #include "platform/sdl/audio_device.h"
 
+#include <utility>
+
 namespace desktop {
 
 namespace {
@@ -20,7 +22,12 @@ class DeviceLock {
 };
 }  // namespace
 
-AudioDevice::AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag) : diag_(diag) {
+AudioDevice::AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag)
+    : diag_(diag), recipe_(std::move(recipe)) {}
+
+void AudioDevice::open() {
+  if (opened_) return;
+  opened_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     diag_.warn(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
     return;
@@ -38,8 +45,8 @@ AudioDevice::AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag) :
     diag_.warn(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
     return;
   }
-  bank_ = std::make_unique<SoundBank>(std::move(recipe), have.freq, diag_);
-  SDL_PauseAudioDevice(device_, 0);
+  bank_ = std::make_unique<SoundBank>(std::move(recipe_), have.freq, diag_);
+  SDL_PauseAudioDevice(device_, away_ ? 1 : 0);
 }
 
 AudioDevice::~AudioDevice() {
@@ -65,6 +72,7 @@ void AudioDevice::setPaused(bool paused) {
 }
 
 void AudioDevice::suspend(bool away) {
+  away_ = away;
   if (device_) SDL_PauseAudioDevice(device_, away ? 1 : 0);
 }
 

@@ -16,8 +16,7 @@ namespace desktop {
 
 class AudioDevice final : public engine::AudioOutput {
  public:
-  // Opens the default output; the clips are made from `recipe`. Without a device the
-  // game runs silent after one warning.
+  // The clips are made from `recipe`. Nothing is opened yet: see open().
   AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag);
   ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
@@ -28,11 +27,16 @@ class AudioDevice final : public engine::AudioOutput {
   void setPaused(bool paused) override;
   [[nodiscard]] bool paused() const override { return paused_; }
 
+  // Opens the default output (once; later calls do nothing). The game opens it after its
+  // first frame is on the screen: opening takes a while (in a browser the audio context,
+  // about a tenth of a second) and nothing sounds before a first touch. Until then sounds
+  // are dropped. Without a device the game runs silent after one warning.
+  void open();
   // Stops the device while the window is hidden or unfocused, and starts it again.
   void suspend(bool away);
   // Makes clips ahead of their first play for about `seconds` (see SoundBank::prepare);
-  // false once they are all made.
-  bool prepareSounds(double seconds) { return bank_ && bank_->prepare(seconds); }
+  // false once they are all made (or there is no device to make them for).
+  bool prepareSounds(double seconds) { return opened_ ? bank_ && bank_->prepare(seconds) : true; }
   // True while a voice can be heard (the frame loop keeps running then).
   [[nodiscard]] bool audible() const;
   [[nodiscard]] bool isOpen() const noexcept { return device_ != 0; }
@@ -44,6 +48,9 @@ class AudioDevice final : public engine::AudioOutput {
   SDL_AudioDeviceID device_ = 0;
   Mixer mixer_;
   std::unique_ptr<SoundBank> bank_;
+  synth::SoundRecipe recipe_;  // until the device is open
+  bool opened_ = false;
+  bool away_ = false;
   bool paused_ = false;
 };
 

@@ -231,7 +231,9 @@ void DesktopGame::present() {
   if (options_.startTimes) {
     std::cerr << clock_.json() << '\n';
     quit_ = true;
+    return;
   }
+  audio_.open();  // the sound comes once the first frame is on the screen
 }
 
 void DesktopGame::remakeGraphics() {

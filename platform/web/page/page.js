@@ -81,23 +81,6 @@
     }
   }
 
-  // ---- the audio context, made early. Making one takes the browser a while (about a
-  // tenth of a second in Chromium), which at start-up would hold back the first frame.
-  // Made right after the program's script has run, while the browser still fetches and
-  // compiles the program, it costs nothing: SDL takes it (Module.SDL2.audioContext)
-  // instead of making its own when the game opens its sound.
-  function makeAudioContext() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    const sdl = window.Module.SDL2 || (window.Module.SDL2 = {});
-    if (!Context || sdl.audioContext) return;
-    try {
-      sdl.audioContext = new Context();
-    } catch (e) { /* SDL tries again, and reports it */ }
-  }
-  document.addEventListener('load', (e) => {
-    if (e.target instanceof HTMLScriptElement && /little-sorters\.js$/.test(e.target.src)) makeAudioContext();
-  }, true);
-
   // ---- full screen after the first tap, where the browser allows it; then landscape.
   let fullscreenAsked = false;
   function goFullscreen() {
