@@ -10,6 +10,9 @@
 //   registry.add<Basket1>("Basket1");
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,19 +47,25 @@ template <> struct FieldTypeOf<IntList> { static constexpr FieldType value = Fie
 // Human name of a field type, for error messages ("a number").
 [[nodiscard]] std::string_view describe(FieldType type) noexcept;
 
+// A field keeps its member pointer as bytes, with a plain function made for its class and
+// type that reads it back: no std::function per field, whose type information (a long name
+// for every field of every class) would make up much of the web build's data.
 struct FieldInfo {
   std::string name;
   FieldType type;
-  std::function<void*(Behaviour&)> address;
-  // Returns a pointer to the field inside `b`, cast to its type.
+  void* (*locate)(Behaviour&, const unsigned char* bytes) = nullptr;
+  std::array<unsigned char, 2 * sizeof(void*)> member{};
+  // Returns a pointer to the field inside `b`.
+  [[nodiscard]] void* address(Behaviour& b) const { return locate(b, member.data()); }
+  // The same, cast to its type.
   template <class M>
   [[nodiscard]] M& get(Behaviour& b) const { return *static_cast<M*>(address(b)); }
 };
 
 struct ClassInfo {
   std::string name;
-  std::function<std::unique_ptr<Behaviour>()> create;
-  std::function<std::unique_ptr<Behaviour>(const Behaviour&)> clone;
+  std::unique_ptr<Behaviour> (*create)() = nullptr;
+  std::unique_ptr<Behaviour> (*clone)(const Behaviour&) = nullptr;
   std::vector<FieldInfo> fields;
   [[nodiscard]] const FieldInfo* field(std::string_view n) const noexcept {
     for (const auto& f : fields)
@@ -75,12 +84,21 @@ class Fields {
   Fields& field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the field must belong to the class or a base of it");
     static_assert(std::is_same_v<decltype(FieldTypeOf<M>::value), const FieldType>);
-    info_.fields.push_back(FieldInfo{std::move(name), FieldTypeOf<M>::value,
-                                     [member](Behaviour& b) -> void* { return &(static_cast<T&>(b).*member); }});
+    FieldInfo f{std::move(name), FieldTypeOf<M>::value, &locate<M, C>, {}};
+    static_assert(sizeof member <= sizeof f.member);
+    std::memcpy(f.member.data(), &member, sizeof member);
+    info_.fields.push_back(std::move(f));
     return *this;
   }
 
  private:
+  template <class M, class C>
+  static void* locate(Behaviour& b, const unsigned char* bytes) {
+    M C::*member = nullptr;
+    std::memcpy(&member, bytes, sizeof member);
+    return &(static_cast<T&>(b).*member);
+  }
+
   ClassInfo& info_;
 };
 
