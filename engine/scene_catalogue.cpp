@@ -1,9 +1,9 @@
 #include "engine/scene_catalogue.h"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
+#include "engine/read_file.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -14,17 +14,9 @@ ContentSource folderSource(const std::string& dir) {
   ContentSource s;
   s.displayPrefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   s.read = [prefix = s.displayPrefix](const std::string& rel) -> std::optional<std::string> {
-    // One read of the whole file where its size is known (a stream through a string
-    // buffer costs about as much again as the JSON parse of a small file).
-    std::FILE* f = std::fopen((prefix + rel).c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string text;
-    char chunk[16384];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
-    return text;
+    // One read of the whole file (a stream through a string buffer costs about as much
+    // again as the JSON parse of a small file).
+    return readFile(prefix + rel);
   };
   return s;
 }

@@ -1,9 +1,8 @@
 #include "engine/settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/read_file.h"
 
 namespace engine {
 
@@ -72,11 +71,9 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
 }
 
 std::variant<Settings, SettingsError> loadSettings(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return SettingsError{path + ": cannot be read"};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseSettings(ss.str(), path);
+  const std::optional<std::string> text = readFile(path);
+  if (!text) return SettingsError{path + ": cannot be read"};
+  return parseSettings(*text, path);
 }
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
-#include <iostream>
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
@@ -13,7 +13,7 @@
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() noexcept {
-  std::cerr << "fatal: an exception escaped a routine\n";
+  std::fputs("fatal: an exception escaped a routine\n", stderr);
   std::terminate();
 }
 

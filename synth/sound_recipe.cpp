@@ -3,10 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace synth {
@@ -27,10 +26,12 @@ std::string_view json_type_name(const nlohmann::json& value) {
     }
 }
 
+// As a stream prints it by default (six significant digits). With printf rather than a
+// string stream, which would bring the locale machinery of iostreams into the web build.
 std::string format_number(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%g", value);
+    return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 nlohmann::json parse_json(const std::string& text, const std::string& file_label) {
@@ -299,12 +300,15 @@ SoundRecipe parse_sound_recipe(const std::string& json_text, const std::string& 
 }
 
 SoundRecipe load_sound_recipe(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) throw RecipeError(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw RecipeError(path + ": cannot be read");
-    return parse_sound_recipe(text.str(), path);
+    std::string text;
+    char chunk[16384];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) throw RecipeError(path + ": cannot be read");
+    return parse_sound_recipe(text, path);
 }
 
 std::variant<SoundRecipe, std::string> read_sound_recipe(const std::string& path) {

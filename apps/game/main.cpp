@@ -1,5 +1,5 @@
 // little-sorters: the game in a desktop window. See `little-sorters --help`.
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,12 +10,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = desktop::parseLaunchOptions(args);
   if (auto* error = std::get_if<std::string>(&parsed)) {
-    std::cerr << "little-sorters: " << *error << '\n' << desktop::launchUsage();
+    const std::string text = "little-sorters: " + *error + '\n' + desktop::launchUsage();
+    std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
   }
   const auto& options = std::get<desktop::LaunchOptions>(parsed);
   if (options.help) {
-    std::cout << desktop::launchUsage();
+    std::fputs(desktop::launchUsage(), stdout);
     return 0;
   }
   return desktop::runDesktopGame(options);

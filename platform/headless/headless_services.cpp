@@ -1,6 +1,6 @@
 #include "platform/headless/headless_services.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace headless {
 
@@ -17,7 +17,9 @@ void MemoryPreferences::set(std::string_view key, std::string_view value) { valu
 
 void StderrDiagnostics::warn(std::string_view message) {
   warnings.emplace_back(message);
-  if (print_) std::cerr << "warning: " << message << '\n';
+  if (!print_) return;
+  const std::string line = "warning: " + std::string(message) + '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::uint64_t SeededRandom::next() noexcept {

@@ -1,8 +1,8 @@
 #include "platform/sdl/atlas.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+
+#include "engine/read_file.h"
 
 namespace desktop {
 
@@ -90,10 +90,9 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
 
 std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder) {
   const std::string indexFile = folder + "/atlas.json";
-  std::ifstream in(indexFile, std::ios::binary);
-  if (!in) return AtlasError{indexFile + ": cannot be read (is the game built? the game_assets target writes it)"};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parseAtlasIndex(text, indexFile);
+  const std::optional<std::string> text = engine::readFile(indexFile);
+  if (!text) return AtlasError{indexFile + ": cannot be read (is the game built? the game_assets target writes it)"};
+  return parseAtlasIndex(*text, indexFile);
 }
 
 std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const AtlasIndex& index, int page) {

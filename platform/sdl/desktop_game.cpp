@@ -5,13 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <memory>
 
 #include "apps/common/game_setup.h"
+#include "engine/read_file.h"
 #include "engine/world.h"
 #include "platform/common/standin_ads.h"
 #include "platform/headless/file_preferences.h"
@@ -56,8 +57,15 @@ constexpr Window::Remake kGraphicsRemake = Window::Remake::RendererAndWindow;
 constexpr Window::Remake kGraphicsRemake = Window::Remake::Renderer;
 #endif
 
+// A line on stderr, with C stdio: iostreams would bring their locale machinery into the
+// web build.
+void printError(const std::string& text) {
+  const std::string line = text + '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 int fail(const std::string& message) {
-  std::cerr << "little-sorters: " << message << '\n';
+  printError("little-sorters: " + message);
   return 1;
 }
 
@@ -118,8 +126,8 @@ class DesktopGame {
         clock_(clock),
         audio_(std::move(sounds), diag),
         links_(diag),
-        log_(std::cout),
-        events_(options.printEvents ? &std::cout : nullptr),
+        log_(stdout),
+        events_(options.printEvents ? stdout : nullptr),
         random_(options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
         pointer_(world_),
@@ -244,7 +252,7 @@ void DesktopGame::remakeGraphics() {
   idle_.wake();
   const std::string why = graphics_.remake();
   if (why.empty()) return;
-  std::cerr << "little-sorters: cannot draw again after the graphics device was reset: " << why << '\n';
+  printError("little-sorters: cannot draw again after the graphics device was reset: " + why);
   exitStatus_ = 1;
   quit_ = true;
 #ifdef __EMSCRIPTEN__
@@ -352,20 +360,22 @@ int DesktopGame::screenshot(const std::string& path) {
   auto pixels = graphics_.renderer().readPixels();
   if (auto* why = std::get_if<std::string>(&pixels)) return fail(path + ": " + *why);
   if (std::string why = writePng(path, std::get<Image>(pixels)); !why.empty()) return fail(path + ": " + why);
-  std::cerr << "little-sorters: wrote " << path << '\n';
+  printError("little-sorters: wrote " + path);
   return 0;
 }
 
 int DesktopGame::runScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return fail(path + ": cannot be read");
+  const std::optional<std::string> script = engine::readFile(path);
+  if (!script) return fail(path + ": cannot be read");
   ScriptRunner runner(*world_, prefs_,
                       {[this](double dt) { return scriptFrame(dt); },
                        [this]() -> engine::World& {
                          build();
                          return *world_;
                        }});
-  const int status = runner.runScript(in, std::cerr);
+  std::string errors;
+  const int status = runner.runScript(*script, errors);
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
   if (exitStatus_ != 0) return exitStatus_;
   return status == 2 ? 2 : 0;
 }

@@ -11,7 +11,10 @@ bool SdlLinks::open(const std::string& url) {
 }
 
 void PrintedEvents::emit(const engine::Event& event) {
-  if (out_) *out_ << engine::toJsonLine(event) << std::endl;
+  if (!out_) return;
+  const std::string line = engine::toJsonLine(event) + '\n';
+  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fflush(out_);
 }
 
 std::optional<std::string> defaultPreferencesFile(engine::Diagnostics& diag) {

@@ -2,8 +2,8 @@
 // debug log and its events on stdout, and where the preferences live.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/events.h"
@@ -22,24 +22,29 @@ class SdlLinks final : public engine::LinkOpener {
   engine::Diagnostics& diag_;
 };
 
-// The game's debug log, one line each, on `out`.
+// The game's debug log, one line each, on `out`. C stdio rather than iostreams here and
+// in the rest of the program: the web build would otherwise carry their locale machinery.
 class StreamLog final : public engine::DebugLog {
  public:
-  explicit StreamLog(std::ostream& out) : out_(out) {}
-  void write(std::string_view line) override { out_ << line << '\n'; }
+  explicit StreamLog(std::FILE* out) : out_(out) {}
+  void write(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fputc('\n', out_);
+  }
 
  private:
-  std::ostream& out_;
+  std::FILE* out_;
 };
 
-// Prints each event as a JSON line when given a stream; drops them otherwise.
+// Prints each event as a JSON line (flushed, so a reader sees it at once) when given a
+// stream; drops them otherwise.
 class PrintedEvents final : public engine::EventSink {
  public:
-  explicit PrintedEvents(std::ostream* out) : out_(out) {}
+  explicit PrintedEvents(std::FILE* out) : out_(out) {}
   void emit(const engine::Event& event) override;
 
  private:
-  std::ostream* out_;
+  std::FILE* out_;
 };
 
 // The preference file in SDL's per-user folder for the game; nullopt (with a warning)

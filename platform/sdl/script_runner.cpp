@@ -1,8 +1,7 @@
 #include "platform/sdl/script_runner.h"
 
+#include <algorithm>
 #include <cmath>
-#include <istream>
-#include <ostream>
 
 #include "engine/game_object.h"
 #include "engine/scene_catalogue.h"
@@ -121,10 +120,13 @@ std::optional<std::string> ScriptRunner::run(const Command& c) {
   return std::nullopt;
 }
 
-int ScriptRunner::runScript(std::istream& in, std::ostream& errors) {
-  std::string line;
+int ScriptRunner::runScript(std::string_view script, std::string& errors) {
   int number = 0;
-  while (!closed_ && std::getline(in, line)) {
+  // Line by line, as std::getline splits them: a last line needs no newline.
+  for (std::size_t at = 0; !closed_ && at < script.size();) {
+    const std::size_t end = std::min(script.find('\n', at), script.size());
+    const std::string line(script.substr(at, end - at));
+    at = end + 1;
     ++number;
     auto parsed = headless::parseCommand(line);
     std::optional<std::string> error;
@@ -133,7 +135,7 @@ int ScriptRunner::runScript(std::istream& in, std::ostream& errors) {
     else
       error = run(std::get<Command>(parsed));
     if (error) {
-      errors << "script line " << number << ": " << *error << '\n';
+      errors += "script line " + std::to_string(number) + ": " + *error + '\n';
       return 2;
     }
   }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/services.h"
@@ -29,9 +29,10 @@ class ScriptRunner {
 
   // Runs one command; the text says why it could not.
   std::optional<std::string> run(const headless::Command& command);
-  // Runs a script to its end: 0 when every line ran, 2 after a bad line (reported to
-  // `errors` with its line number), 1 when the window was closed on the way.
-  int runScript(std::istream& in, std::ostream& errors);
+  // Runs a script (the text of its file) to its end: 0 when every line ran, 2 after a bad
+  // line (added to `errors` with its line number, as a line of its own), 1 when the window
+  // was closed on the way.
+  int runScript(std::string_view script, std::string& errors);
   // The frame time of the script's frames (game-sim's default 1/60 s until `dt` changes it).
   [[nodiscard]] double dt() const noexcept { return dt_; }
   [[nodiscard]] bool closed() const noexcept { return closed_; }

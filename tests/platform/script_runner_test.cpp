@@ -46,10 +46,9 @@ class RealContent : public ::testing::Test {
                                     sim->restart();
                                     return sim->world();
                                   }});
-    std::istringstream in(script);
-    std::ostringstream err;
-    const int status = runner.runScript(in, err);
-    if (errors) *errors = err.str();
+    std::string err;
+    const int status = runner.runScript(script, err);
+    if (errors) *errors = err;
     return {status, lines(*sim)};
   }
 

@@ -10,9 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,16 +153,15 @@ TEST(SoundBank, TheGameRefusesToStartOnADamagedRecipe) {
       << R"({"clips": [ {"name": "click", "voices": [ {"dur": 0.1, "wave": "saw", "pitch": "A4"} ] } ]})";
   desktop::LaunchOptions options;
   options.contentDir = dir.string();
-  std::ostringstream err;
-  std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+  // The game writes its errors with C stdio: caught where they reach the stderr file.
+  testing::internal::CaptureStderr();
   const int status = desktop::runDesktopGame(options);
-  std::cerr.rdbuf(old);
+  const std::string err = testing::internal::GetCapturedStderr();
   fs::remove_all(dir);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(err.str().find((dir / "sounds" / "sounds.json").string() +
-                           ": clips[0].voices[0].wave: unknown waveform 'saw'"),
+  EXPECT_NE(err.find((dir / "sounds" / "sounds.json").string() + ": clips[0].voices[0].wave: unknown waveform 'saw'"),
             std::string::npos)
-      << err.str();
+      << err;
 }
 
 }  // namespace
