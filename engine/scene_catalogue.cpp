@@ -1,7 +1,10 @@
 #include "engine/scene_catalogue.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "engine/read_file.h"
 #include "engine/registry.h"
@@ -83,7 +86,21 @@ std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const 
   return lib;
 }
 
-std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSource& source, const Registry& registry) {
+struct SceneCatalogue::Unparsed {
+  Unparsed(ContentSource s, const Registry& r) : source(std::move(s)), registry(r) {}
+  ContentSource source;
+  const Registry& registry;
+  ParseCache cache;                // shared by the scenes as they are parsed
+  std::vector<std::string> files;  // by build index; emptied once the scene is parsed
+};
+
+SceneCatalogue::SceneCatalogue() = default;
+SceneCatalogue::~SceneCatalogue() = default;
+SceneCatalogue::SceneCatalogue(SceneCatalogue&&) noexcept = default;
+SceneCatalogue& SceneCatalogue::operator=(SceneCatalogue&&) noexcept = default;
+
+std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSource& source, const Registry& registry,
+                                                                SceneParsing parsing) {
   SceneCatalogue cat;
   const std::string clipsFile = source.displayPrefix + "animations.json";
   if (auto text = source.read("animations.json")) {
@@ -133,6 +150,17 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
     if (!indices.count(i)) return ContentError{listFile + ": scenes: no scene has build index " + std::to_string(i)};
 
   cat.scenes_.resize(entries.size());
+  if (parsing == SceneParsing::WhenUsed) {
+    cat.unparsed_ = std::make_unique<Unparsed>(source, registry);
+    cat.unparsed_->files.resize(entries.size());
+    for (auto& e : entries) {
+      SceneDef& def = cat.scenes_[static_cast<std::size_t>(e.index)];
+      def.name = e.name;
+      def.index = e.index;
+      cat.unparsed_->files[static_cast<std::size_t>(e.index)] = std::move(e.file);
+    }
+    return cat;
+  }
   ParseCache cache;  // each prefab is read and parsed once for all the scenes
   for (const auto& e : entries) {
     const std::string file = source.displayPrefix + "scenes/" + e.file;
@@ -148,15 +176,47 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
   return cat;
 }
 
-const SceneDef* SceneCatalogue::byName(std::string_view name) const noexcept {
-  for (const auto& s : scenes_)
-    if (s.name == name) return &s;
+const SceneDef* SceneCatalogue::parsed(std::size_t index) const {
+  SceneDef& def = scenes_[index];
+  if (!unparsed_ || unparsed_->files[index].empty()) return &def;
+  Unparsed& u = *unparsed_;
+  const std::string rel = "scenes/" + u.files[index];
+  const std::string file = u.source.displayPrefix + rel;
+  std::variant<SceneDef, ContentError> result = ContentError{file + ": the scene file listed as \"" + def.name + "\" cannot be read"};
+  if (auto text = u.source.read(rel)) result = parseScene(*text, file, u.source, u.registry, clips_, u.cache);
+  if (auto* err = std::get_if<ContentError>(&result)) {
+    std::fputs((err->message + "\n").c_str(), stderr);
+    std::abort();  // the content was checked when it was packed: it has been damaged since
+  }
+  SceneDef fresh = std::move(std::get<SceneDef>(result));
+  fresh.name = std::move(def.name);
+  fresh.index = def.index;
+  def = std::move(fresh);
+  u.files[index].clear();
+  return &def;
+}
+
+const SceneDef* SceneCatalogue::byName(std::string_view name) const {
+  for (std::size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].name == name) return parsed(i);
   return nullptr;
 }
 
-const SceneDef* SceneCatalogue::byIndex(int index) const noexcept {
-  if (index < 0 || index >= count()) return nullptr;
-  return &scenes_[static_cast<std::size_t>(index)];
+const SceneDef* SceneCatalogue::byIndex(int index) const {
+  if (!contains(index)) return nullptr;
+  return parsed(static_cast<std::size_t>(index));
+}
+
+bool SceneCatalogue::contains(std::string_view name) const noexcept {
+  for (const auto& s : scenes_)
+    if (s.name == name) return true;
+  return false;
+}
+
+const std::vector<SceneDef>& SceneCatalogue::scenes() const {
+  if (unparsed_)
+    for (std::size_t i = 0; i < scenes_.size(); ++i) parsed(i);
+  return scenes_;
 }
 
 const AnimationClip* SceneCatalogue::clip(std::string_view name) const noexcept {

@@ -37,21 +37,46 @@ struct ContentSource {
 // A content source over a folder on disk.
 [[nodiscard]] ContentSource folderSource(const std::string& dir);
 
+// When the catalogue parses the scene files.
+enum class SceneParsing {
+  // All of them in load(), which reports the first fault: the desktop, game-sim, tests.
+  AtLoad,
+  // Each when it is first looked up (byName, byIndex; scenes() parses all). For content
+  // already checked, as the browser's package is before it is packed: load() reads and
+  // checks the scene list and the animations only. A scene that fails to parse then
+  // stops the program with the file, place and reason.
+  WhenUsed,
+};
+
 class SceneCatalogue {
  public:
   // Reads scenes/scenes.json, every scene it lists, the prefabs they use and animations.json.
-  static std::variant<SceneCatalogue, ContentError> load(const ContentSource& source, const Registry& registry);
+  // With SceneParsing::WhenUsed the source and the registry must outlive the catalogue.
+  static std::variant<SceneCatalogue, ContentError> load(const ContentSource& source, const Registry& registry,
+                                                         SceneParsing parsing = SceneParsing::AtLoad);
 
-  [[nodiscard]] const SceneDef* byName(std::string_view name) const noexcept;
-  [[nodiscard]] const SceneDef* byIndex(int index) const noexcept;
+  SceneCatalogue();
+  ~SceneCatalogue();
+  SceneCatalogue(SceneCatalogue&&) noexcept;
+  SceneCatalogue& operator=(SceneCatalogue&&) noexcept;
+
+  [[nodiscard]] const SceneDef* byName(std::string_view name) const;
+  [[nodiscard]] const SceneDef* byIndex(int index) const;
+  // Whether the list has the scene, without parsing it.
+  [[nodiscard]] bool contains(std::string_view name) const noexcept;
+  [[nodiscard]] bool contains(int index) const noexcept { return index >= 0 && index < count(); }
   [[nodiscard]] int count() const noexcept { return static_cast<int>(scenes_.size()); }
-  [[nodiscard]] const std::vector<SceneDef>& scenes() const noexcept { return scenes_; }
+  [[nodiscard]] const std::vector<SceneDef>& scenes() const;
   [[nodiscard]] const ClipLibrary& clips() const noexcept { return clips_; }
   [[nodiscard]] const AnimationClip* clip(std::string_view name) const noexcept;
 
  private:
-  std::vector<SceneDef> scenes_;  // by build index
+  struct Unparsed;  // the scenes left to parse (SceneParsing::WhenUsed)
+  const SceneDef* parsed(std::size_t index) const;
+
+  mutable std::vector<SceneDef> scenes_;  // by build index; with WhenUsed only name and index until parsed
   ClipLibrary clips_;
+  std::unique_ptr<Unparsed> unparsed_;
 };
 
 // What parsing one scene leaves for the next ones of the same content: every prefab file

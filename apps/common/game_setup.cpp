@@ -34,9 +34,9 @@ void registerGame(engine::Registry& registry) {
 
 std::optional<std::string> checkGameScenes(const engine::SceneCatalogue& catalogue) {
   for (const char* name : {"MainMenu", "Choose", "Pizza", "Info"})
-    if (!catalogue.byName(name)) return std::string("scene list: the game needs a scene named \"") + name + "\"";
+    if (!catalogue.contains(name)) return std::string("scene list: the game needs a scene named \"") + name + "\"";
   for (int i = 3; i <= 22; ++i)
-    if (i != 8 && !catalogue.byIndex(i))
+    if (i != 8 && !catalogue.contains(i))
       return "scene list: the game needs a scene at build index " + std::to_string(i);
   return std::nullopt;
 }
@@ -48,8 +48,9 @@ std::string findContentDir(const std::optional<std::string>& explicitDir) {
 }
 
 std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
-                                                                  const engine::Registry& registry) {
-  auto loaded = engine::SceneCatalogue::load(engine::folderSource(contentDir), registry);
+                                                                  const engine::Registry& registry,
+                                                                  engine::SceneParsing parsing) {
+  auto loaded = engine::SceneCatalogue::load(engine::folderSource(contentDir), registry, parsing);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) return e->message;
   auto& catalogue = std::get<engine::SceneCatalogue>(loaded);
   if (auto missing = checkGameScenes(catalogue)) return contentDir + "/scenes/scenes.json: " + *missing;

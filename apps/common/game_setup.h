@@ -23,8 +23,10 @@ void registerGame(engine::Registry& registry);
 [[nodiscard]] std::string findContentDir(const std::optional<std::string>& explicitDir);
 
 // Reads the registry's content and checks it; an error message names file, place, reason.
-[[nodiscard]] std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
-                                                                                const engine::Registry& registry);
+// With SceneParsing::WhenUsed only the scene list is checked now (see engine::SceneParsing).
+[[nodiscard]] std::variant<engine::SceneCatalogue, std::string> loadGameContent(
+    const std::string& contentDir, const engine::Registry& registry,
+    engine::SceneParsing parsing = engine::SceneParsing::AtLoad);
 
 // The settings: `file` when given, else <content>/settings.json when present, else defaults.
 [[nodiscard]] std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,

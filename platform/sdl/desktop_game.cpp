@@ -234,14 +234,23 @@ void DesktopGame::draw() {
 void DesktopGame::present() {
   clock_.mark("first_draw");
   window_.present();
-  if (clock_.marked("first_present")) return;
+  if (clock_.marked("first_present")) {
+#ifdef __EMSCRIPTEN__
+    // The page shows a frame only once the frame's task ends, and making the audio
+    // context takes tens of milliseconds: it is made with the second frame instead.
+    audio_.open();
+#endif
+    return;
+  }
   clock_.mark("first_present");
   if (options_.startTimes) {
     std::cerr << clock_.json() << '\n';
     quit_ = true;
     return;
   }
+#ifndef __EMSCRIPTEN__
   audio_.open();  // the sound comes once the first frame is on the screen
+#endif
 }
 
 void DesktopGame::remakeGraphics() {
@@ -460,14 +469,21 @@ struct CheckedContent {
 
 std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& options, const engine::Registry& registry) {
   const std::string contentDir = game::findContentDir(options.contentDir);
-  auto content = game::loadGameContent(contentDir, registry);
+#ifdef __EMSCRIPTEN__
+  // The package's content was checked when it was packed (scripts/build-web.sh): each
+  // scene is parsed when the game first enters it, not all of them before the first frame.
+  constexpr engine::SceneParsing kParsing = engine::SceneParsing::WhenUsed;
+#else
+  constexpr engine::SceneParsing kParsing = engine::SceneParsing::AtLoad;
+#endif
+  auto content = game::loadGameContent(contentDir, registry, kParsing);
   if (auto* e = std::get_if<std::string>(&content)) return *e;
   auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(options.settingsFile, contentDir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
   auto sounds = synth::read_sound_recipe(contentDir + "/sounds/sounds.json");
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
-  if (isBuildIndex(options.scene) ? !catalogue.byIndex(std::stoi(options.scene)) : !catalogue.byName(options.scene))
+  if (isBuildIndex(options.scene) ? !catalogue.contains(std::stoi(options.scene)) : !catalogue.contains(options.scene))
     return "--scene: no scene " + options.scene;
   return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
                         std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};

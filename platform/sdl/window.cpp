@@ -33,6 +33,10 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::strin
 std::string Window::makeRenderer() {
 #ifndef __EMSCRIPTEN__
   preferSoftwareDrawingWithoutGraphicsCard();
+#else
+  // The game draws flat sprites in order: the canvas's WebGL context needs no depth
+  // buffer (SDL asks for one by default), which the browser would make and clear.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
   vsync_ = true;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -149,6 +149,46 @@ TEST(PrefabCache, ScenesAreTheSameAsEachParsedAloneAndEachPrefabIsReadOnce) {
   EXPECT_EQ(field(go.behaviours[0], "target").refs[0].index, curtain.index) << "one copy of a template per scene";
 }
 
+TEST(PrefabCache, ScenesParsedWhenUsedAreTheSameAsThoseParsedAtLoadInAnyOrder) {
+  engine::Registry registry;
+  registry.add<Marker>("Marker");
+  registry.add<Pointing>("Pointing");
+  Files eagerFiles = sharedPrefabs();
+  auto eagerLoaded = engine::SceneCatalogue::load(eagerFiles.source(), registry);
+  ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(eagerLoaded));
+  const auto& eager = std::get<engine::SceneCatalogue>(eagerLoaded);
+
+  const std::vector<std::vector<std::string>> orders = {{"two", "three", "one"}, {"three", "one", "two"}, {"one"}};
+  for (const auto& order : orders) {
+    Files files = sharedPrefabs();
+    auto loaded = engine::SceneCatalogue::load(files.source(), registry, engine::SceneParsing::WhenUsed);
+    ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(loaded)) << std::get<engine::ContentError>(loaded).message;
+    const auto& lazy = std::get<engine::SceneCatalogue>(loaded);
+    for (const char* scene : {"scenes/one.json", "scenes/two.json", "scenes/three.json", "prefabs/fruit.json"})
+      EXPECT_EQ(files.reads[scene], 0) << scene << " is read before its scene is used";
+    EXPECT_EQ(lazy.count(), 3);
+    EXPECT_TRUE(lazy.contains("two"));
+    EXPECT_FALSE(lazy.contains("four"));
+    EXPECT_EQ(files.reads["scenes/two.json"], 0);
+
+    for (const std::string& name : order) {
+      const engine::SceneDef* scene = lazy.byName(name);
+      ASSERT_NE(scene, nullptr) << name;
+      EXPECT_EQ(scene, lazy.byIndex(eager.byName(name)->index)) << name;
+      EXPECT_EQ(scene->name, name);
+      EXPECT_EQ(scene->index, eager.byName(name)->index);
+      EXPECT_EQ(describe(*scene), describe(*eager.byName(name))) << name << " after " << order.front();
+    }
+    EXPECT_EQ(files.reads["scenes/" + order.front() + ".json"], 1) << "a scene is parsed once";
+    // The rest on demand; each prefab is still read once for all the scenes.
+    ASSERT_EQ(lazy.scenes().size(), eager.scenes().size());
+    for (std::size_t i = 0; i < lazy.scenes().size(); ++i)
+      EXPECT_EQ(describe(lazy.scenes()[i]), describe(eager.scenes()[i])) << eager.scenes()[i].name;
+    for (const char* prefab : {"prefabs/fruit.json", "prefabs/curtain.json", "prefabs/banner.json", "prefabs/button.json"})
+      EXPECT_EQ(files.reads[prefab], 1) << prefab;
+  }
+}
+
 TEST(PrefabCache, AFaultThroughAPrefabAnEarlierSceneUsedNamesTheLaterScene) {
   struct Case {
     const char* what;
