@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <iostream>
 #include <memory>
 
 #include "apps/common/game_setup.h"
@@ -244,7 +243,7 @@ void DesktopGame::present() {
   }
   clock_.mark("first_present");
   if (options_.startTimes) {
-    std::cerr << clock_.json() << '\n';
+    printError(clock_.json());
     quit_ = true;
     return;
   }
