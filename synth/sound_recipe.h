@@ -22,6 +22,8 @@
 // people who want to listen to them.
 #pragma once
 
+#include "synth/recipe_reader.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -84,13 +86,9 @@ struct SoundRecipe {
     std::vector<Clip> clips;
 };
 
-// A fault in a recipe. what() is the whole message for the person editing it:
+// A fault in a recipe is a RecipeError (synth/recipe_reader.h); what() is the whole
+// message for the person editing it:
 // "content/sounds/sounds.json: clips[2].voices[0].wave: unknown waveform 'saw' ...".
-class RecipeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Throws RecipeError naming `file_label` and the place at fault.
 SoundRecipe parse_sound_recipe(const std::string& json_text, const std::string& file_label);
 // Reads the file first; a file that cannot be read is a RecipeError too.

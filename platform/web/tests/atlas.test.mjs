@@ -25,20 +25,7 @@ function pictures(name) {
 // last screenshot: a drawn emoji has many, flat ground or sky one or two.
 async function coloursAround(page, png, at) {
   const p = await h.toScreen(page, at);
-  return page.evaluate(async ({ data, x, y }) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(Math.round(x) - 12, Math.round(y) - 12, 24, 24).data;
-    const seen = new Set();
-    for (let i = 0; i < px.length; i += 4) seen.add(((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3));
-    return seen.size;
-  }, { data: png.toString('base64'), x: p.x, y: p.y });
+  return h.distinctColours(page, png, { x: Math.round(p.x) - 12, y: Math.round(p.y) - 12, w: 24, h: 24 });
 }
 
 // Pictures whose square shows fewer than `least` colours.

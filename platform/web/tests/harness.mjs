@@ -240,11 +240,11 @@ export async function screenshot(page, name) {
   return path;
 }
 
-// How many distinct colours (of 32 levels a channel) the page shows: a blank or
-// single-colour canvas has one or two, a drawn scene hundreds.
-export async function colourCount(page) {
-  const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(async (data) => {
+// How many distinct colours (of 32 levels a channel) a screenshot shows in `area`
+// ({x, y, w, h} in its pixels; the whole picture when absent), looking at every `step`th
+// pixel.
+export async function distinctColours(page, png, area = null, step = 1) {
+  return page.evaluate(async ({ data, area, step }) => {
     const img = new Image();
     img.src = `data:image/png;base64,${data}`;
     await img.decode();
@@ -253,11 +253,18 @@ export async function colourCount(page) {
     c.height = img.height;
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const r = area || { x: 0, y: 0, w: c.width, h: c.height };
+    const px = g.getImageData(r.x, r.y, r.w, r.h).data;
     const seen = new Set();
-    for (let i = 0; i < px.length; i += 16) seen.add(((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3));
+    for (let i = 0; i < px.length; i += 4 * step) seen.add(((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3));
     return seen.size;
-  }, png);
+  }, { data: png.toString('base64'), area, step });
+}
+
+// How many distinct colours the page shows: a blank or single-colour canvas has one or
+// two, a drawn scene hundreds.
+export async function colourCount(page) {
+  return distinctColours(page, await page.screenshot(), null, 4);
 }
 
 // The state of the page's audio context ('suspended', 'running', ...), or null.
