@@ -20,6 +20,23 @@ std::variant<int, std::string> wholeNumber(const json& obj, const char* key, lon
   return static_cast<int>(n);
 }
 
+constexpr const char* kOutside = "lies outside its page";
+
+// {"x", "y", "w", "h"} lying on a page of that size, or a reason (kOutside when it does
+// not lie on it).
+std::variant<AtlasSprite, std::string> rectangle(const json& obj, int pageWidth, int pageHeight) {
+  if (!obj.is_object()) return std::string("expected {\"x\", \"y\", \"w\", \"h\"}");
+  AtlasSprite r;
+  for (auto [key, out] : {std::pair{"x", &r.x}, std::pair{"y", &r.y}, std::pair{"w", &r.w}, std::pair{"h", &r.h}}) {
+    const bool isSize = key[0] == 'w' || key[0] == 'h';
+    auto n = wholeNumber(obj, key, isSize ? 1 : 0, 16384);
+    if (auto* why = std::get_if<std::string>(&n)) return *why;
+    *out = std::get<int>(n);
+  }
+  if (r.x + r.w > pageWidth || r.y + r.h > pageHeight) return std::string(kOutside);
+  return r;
+}
+
 // A page's file name: a plain name beside atlas.json.
 bool plainFileName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
@@ -49,10 +66,16 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
         if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
         *field = std::get<int>(n);
       }
+      if (page.contains("white")) {
+        auto block = rectangle(page["white"], out.width, out.height);
+        if (auto* why = std::get_if<std::string>(&block)) return fail(place + "white: " + *why);
+        out.white = std::get<AtlasSprite>(block);
+        out.white->page = static_cast<int>(p);
+      }
       index.pages.push_back(std::move(out));
     }
   } else {
-    AtlasPage sheet{"atlas.png", 0, 0};
+    AtlasPage sheet{"atlas.png", 0, 0, std::nullopt};
     for (auto [key, out] : {std::pair{"width", &sheet.width}, std::pair{"height", &sheet.height}}) {
       auto n = wholeNumber(j, key, 1, 16384);
       if (auto* why = std::get_if<std::string>(&n)) return fail(*why);
@@ -66,24 +89,21 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
   for (const auto& [name, s] : j["sprites"].items()) {
     const std::string place = "sprites." + name + ": ";
     if (!s.is_object()) return fail(place + "expected {\"x\", \"y\", \"w\", \"h\"}");
-    AtlasSprite sprite;
+    int pageNumber = 0;
     if (s.contains("page")) {
       auto n = wholeNumber(s, "page", 0, lastPage);
       if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
-      sprite.page = std::get<int>(n);
+      pageNumber = std::get<int>(n);
     }
-    for (auto [key, out] :
-         {std::pair{"x", &sprite.x}, std::pair{"y", &sprite.y}, std::pair{"w", &sprite.w}, std::pair{"h", &sprite.h}}) {
-      const bool isSize = key[0] == 'w' || key[0] == 'h';
-      auto n = wholeNumber(s, key, isSize ? 1 : 0, 16384);
-      if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
-      *out = std::get<int>(n);
-    }
-    const AtlasPage& page = index.pages[static_cast<std::size_t>(sprite.page)];
-    if (sprite.x + sprite.w > page.width || sprite.y + sprite.h > page.height)
+    const AtlasPage& page = index.pages[static_cast<std::size_t>(pageNumber)];
+    auto sprite = rectangle(s, page.width, page.height);
+    if (auto* why = std::get_if<std::string>(&sprite)) {
+      if (*why != kOutside) return fail(place + *why);
       return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
                   (index.pages.size() > 1 ? " page " + page.file : std::string(" sheet")));
-    index.sprites.emplace(name, sprite);
+    }
+    std::get<AtlasSprite>(sprite).page = pageNumber;
+    index.sprites.emplace(name, std::get<AtlasSprite>(sprite));
   }
   return index;
 }

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "platform/sdl/png_io.h"
+
+struct SDL_Texture;
 
 namespace desktop {
 
@@ -28,6 +31,9 @@ struct AtlasPage {
   std::string file;  // beside atlas.json
   int width = 0;
   int height = 0;
+  // An opaque white block on the page, if it has one: flat shapes are drawn from it with
+  // the page's texture (so that they join the pictures' draws).
+  std::optional<AtlasSprite> white;
 };
 
 struct AtlasIndex {
@@ -51,9 +57,9 @@ struct AtlasError {
 };
 
 // Parses atlas.json's text; `file` names it in messages. Every sprite must lie on its
-// page. {"pages": [{"file", "width", "height"}, ...], "sprites": {name: {"page", "x",
-// "y", "w", "h"}}}; an index of one sheet, {"width", "height", "sprites"}, is read as
-// one page, atlas.png.
+// page. {"pages": [{"file", "width", "height", "white"?: {"x", "y", "w", "h"}}, ...],
+// "sprites": {name: {"page", "x", "y", "w", "h"}}}; an index of one sheet, {"width",
+// "height", "sprites"}, is read as one page, atlas.png.
 [[nodiscard]] std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file);
 // Reads <folder>/atlas.json.
 [[nodiscard]] std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder);
@@ -72,6 +78,9 @@ class PageSource {
   // Asks for page `page`. Ready: rows() gives its pixels; Failed: `why` is one line
   // naming the file and the reason; Waiting: ask again at a later frame.
   virtual State request(int page, std::string& why) = 0;
+  // Puts a ready page's pixels straight into `texture` (made for it, RGBA32, the page's
+  // size). False: the source cannot, and the renderer copies rows() into it instead.
+  virtual bool upload(int /*page*/, SDL_Texture* /*texture*/) { return false; }
   // Rows [y, y + count) of a ready page, RGBA, 4 × width bytes a row; may be kept in `scratch`.
   virtual const std::uint8_t* rows(int page, int y, int count, std::vector<std::uint8_t>& scratch) = 0;
   // The page is on the graphics card: its pixels can go.

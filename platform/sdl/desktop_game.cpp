@@ -143,6 +143,11 @@ class DesktopGame {
   void handle(const SDL_Event& e);
   void setAway(bool focusLost, bool hidden);
   void remakeGraphics();
+  // Whether the first atlas page is on the graphics card. In the browser it arrives after
+  // the program has started: until then no frame is drawn, the world does not start and
+  // touches are dropped (nothing is on the screen to touch). One that cannot be had
+  // stops the game with the file and the reason.
+  bool firstPageIn();
   void stepWorld(double dt);
   void draw();
   void present();
@@ -176,6 +181,7 @@ class DesktopGame {
   bool stepped_ = false;       // a frame has been stepped
   bool soundsPending_ = true;  // clips are left to make ahead of their first play
   bool quit_ = false;
+  bool firstPageIn_ = false;
   int exitStatus_ = 0;
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
   bool focusLost_ = false;
@@ -242,12 +248,15 @@ void DesktopGame::present() {
     return;
   }
   clock_.mark("first_present");
+#ifdef __EMSCRIPTEN__
+  web::firstFrameDrawn();
+  if (options_.startTimes) printError(clock_.json());  // the page goes on
+#else
   if (options_.startTimes) {
     printError(clock_.json());
     quit_ = true;
     return;
   }
-#ifndef __EMSCRIPTEN__
   audio_.open();  // the sound comes once the first frame is on the screen
 #endif
 }
@@ -265,6 +274,29 @@ void DesktopGame::remakeGraphics() {
   quit_ = true;
 #ifdef __EMSCRIPTEN__
   std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
+#endif
+}
+
+bool DesktopGame::firstPageIn() {
+  if (firstPageIn_ || !graphics_.ready()) return true;
+  std::string why;
+  switch (graphics_.renderer().firstPage(why)) {
+    case PageSource::State::Ready:
+      firstPageIn_ = true;
+      clock_.mark("first_page");
+      return true;
+    case PageSource::State::Waiting:
+      return false;
+    case PageSource::State::Failed:
+      break;
+  }
+  printError("little-sorters: " + why);
+  exitStatus_ = 1;
+  quit_ = true;
+#ifdef __EMSCRIPTEN__
+  std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
+#else
+  return false;
 #endif
 }
 
@@ -339,6 +371,7 @@ void DesktopGame::handle(const SDL_Event& e) {
       break;
   }
   if (scripted_) return;  // the script is the only pointer while it runs
+  if (!firstPageIn_ && !firstPageIn()) return;
   const WindowGeometry g = window_.geometry();
   router_.setDrawable(g.drawableWidth, g.drawableHeight);
   if (auto in = translatePointer(e, g, fingers_, mouseHeld_)) {
@@ -397,7 +430,7 @@ void DesktopGame::interactive() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     const Uint64 now = SDL_GetPerformanceCounter();
-    if (!focusLost_ && !hidden_) {
+    if (!focusLost_ && !hidden_ && firstPageIn()) {
       stepWorld(seconds(now - lastFrame_));
       draw();
       present();
@@ -484,13 +517,21 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   if (isBuildIndex(options.scene) ? !catalogue.contains(std::stoi(options.scene)) : !catalogue.contains(options.scene))
     return "--scene: no scene " + options.scene;
+  // Where scenes are parsed when first used, the first one is parsed now, with the rest
+  // of the start, rather than inside the first frame.
+  if (isBuildIndex(options.scene))
+    (void)catalogue.byIndex(std::stoi(options.scene));
+  else
+    (void)catalogue.byName(options.scene);
   return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
                         std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};
 }
 
 // On the desktop the content is checked on a second thread while SDL opens the window
-// and the graphics driver starts, which is most of the start with a software renderer;
-// the browser build has no threads and checks it first.
+// and the graphics driver starts, which is most of the start with a software renderer.
+// The browser build has no threads: it reads the content after the graphics are made,
+// while the browser's graphics process prepares the drawing and the page decodes the
+// first atlas page.
 #ifdef __EMSCRIPTEN__
 constexpr std::launch kContentCheck = std::launch::deferred;
 #else
@@ -513,9 +554,6 @@ int runDesktopGame(const LaunchOptions& options) {
     return std::get_if<std::string>(&*checked);
   };
   auto fail = [&](const std::string& message) { return desktop::fail(content() ? *content() : message); };
-#ifdef __EMSCRIPTEN__
-  if (const std::string* e = content()) return fail(*e);
-#endif
 
   // Touch arrives once, as touch: SDL makes no mouse events from it, nor touches from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -16,7 +16,7 @@ namespace desktop {
 
 struct Vertex {
   engine::Vec2 pos;  // drawable pixels
-  engine::Vec2 uv;   // texture coordinates in [0, 1] (sprites only)
+  engine::Vec2 uv;   // texture coordinates in [0, 1] (sprites; shapes drawn from a white block)
   engine::Color color;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser_images.h"
@@ -14,7 +15,8 @@ namespace desktop {
 namespace {
 
 // The pages as the site serves them, beside the page: atlas-N.png as atlas-N.webp, which
-// the browser decodes (browser_images.h). The first is fetched before the program runs.
+// the browser decodes (browser_images.h) and puts on the graphics card. The first is
+// fetched while the program is being compiled.
 class BrowserPages final : public PageSource {
  public:
   explicit BrowserPages(const AtlasIndex& index) {
@@ -43,6 +45,12 @@ class BrowserPages final : public PageSource {
         break;
     }
     return State::Waiting;
+  }
+  bool upload(int page, SDL_Texture* texture) override {
+    if (SDL_GL_BindTexture(texture, nullptr, nullptr) != 0) return false;  // not drawn with WebGL
+    const bool done = web::uploadImage(page);
+    SDL_GL_UnbindTexture(texture);
+    return done;
   }
   const std::uint8_t* rows(int page, int y, int count, std::vector<std::uint8_t>& scratch) override {
     int w = 0, h = 0;
@@ -93,7 +101,8 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Render
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   auto made = std::unique_ptr<Renderer>(new Renderer(renderer, std::move(index), std::move(pages), diag));
   std::string why;
-  if (!made->page(0, &why) && !why.empty()) return why;
+  if (made->firstPage(why) == PageSource::State::Failed) return why;
+  made->warmUp();
   return made;
 }
 
@@ -156,7 +165,7 @@ SDL_Texture* Renderer::page(int n, std::string* why) {
   if (!texture) return give_up("cannot create its texture: ");
   const std::size_t rowBytes = static_cast<std::size_t>(p.width) * 4;
   const int strip = static_cast<int>(std::max<std::size_t>(1, kStripBytes / rowBytes));
-  for (int y = 0; y < p.height; y += strip) {
+  for (int y = pages_->upload(n, texture) ? p.height : 0; y < p.height; y += strip) {
     const int count = std::min(strip, p.height - y);
     const std::uint8_t* rows = pages_->rows(n, y, count, scratch_);
     const SDL_Rect rect{0, y, p.width, count};
@@ -171,6 +180,37 @@ SDL_Texture* Renderer::page(int n, std::string* why) {
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   textures_[at] = texture;
   return texture;
+}
+
+PageSource::State Renderer::firstPage(std::string& why) {
+  if (textures_[0]) return PageSource::State::Ready;
+  if (!failed_[0] && page(0, &firstPageWhy_)) return PageSource::State::Ready;
+  if (!failed_[0]) return PageSource::State::Waiting;
+  why = firstPageWhy_;
+  return PageSource::State::Failed;
+}
+
+void Renderer::warmUp() {
+  // Into the window's own drawing buffer, where the frames go: a driver may build a
+  // program anew for each kind of target. Nothing shows: the triangles are transparent,
+  // and the first frame clears the whole buffer (in the browser the canvas is still
+  // hidden then).
+  SDL_Texture* picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!picture) return;
+  SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+  const SDL_Color clear{0, 0, 0, 0};
+  const SDL_Vertex triangle[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
+  SDL_RenderGeometry(renderer_, nullptr, triangle, 3, nullptr, 0);
+  SDL_RenderGeometry(renderer_, picture, triangle, 3, nullptr, 0);
+  SDL_RenderFlush(renderer_);
+  SDL_DestroyTexture(picture);
+  // An OpenGL driver (WebGL in the browser) may keep the drawing to itself until the end
+  // of the frame: send it on now, so that the driver prepares while the game loads.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string_view(info.name).starts_with("opengl")) {
+    using Flush = void (*)();
+    if (auto flush = reinterpret_cast<Flush>(SDL_GL_GetProcAddress("glFlush"))) flush();
+  }
 }
 
 engine::Camera Renderer::camera() const {
@@ -203,29 +243,43 @@ void Renderer::drawCard(const CardPicture& card) {
 void Renderer::drawItems(const std::vector<engine::DrawItem>& items, const Mapping& map) {
   mesh_.clear();
   SDL_Texture* batch = nullptr;
+  int batchPage = -1;
+  auto use = [&](SDL_Texture* texture, int pageNumber) {
+    if (texture == batch) return;
+    flush(batch);
+    batch = texture;
+    batchPage = pageNumber;
+  };
   for (const engine::DrawItem& d : items) {
-    const bool isSprite = d.kind == engine::DrawItem::Kind::Sprite;
-    const AtlasSprite* s = nullptr;
-    SDL_Texture* texture = nullptr;
-    if (isSprite) {
-      s = d.sprite ? index_.find(*d.sprite) : nullptr;
+    if (d.kind == engine::DrawItem::Kind::Sprite) {
+      const AtlasSprite* s = d.sprite ? index_.find(*d.sprite) : nullptr;
       if (!s) {
         const std::string name = d.sprite ? *d.sprite : std::string();
         if (missing_.insert(name).second) diag_.warn("renderer: the atlas has no sprite \"" + name + "\"");
         continue;
       }
-      texture = page(s->page);
+      SDL_Texture* texture = page(s->page);
       if (!texture) continue;  // not here yet, or it cannot be read (reported once)
+      use(texture, s->page);
+      const AtlasPage& p = index_.pages[static_cast<std::size_t>(s->page)];
+      appendSprite(mesh_, d, *s, p.width, p.height, map);
+      continue;
     }
-    if (texture != batch) {
-      flush(batch);
-      batch = texture;
+    // A flat shape is drawn from the white block of the page in use (of the first page
+    // before any picture), which leaves its colours as they are, so that it joins the
+    // pictures' draw; as plain triangles where there is no such block.
+    const int onPage = batch ? batchPage : 0;
+    const AtlasPage& p = index_.pages[static_cast<std::size_t>(onPage)];
+    SDL_Texture* texture = p.white ? textures_[static_cast<std::size_t>(onPage)] : nullptr;
+    use(texture, texture ? onPage : -1);
+    const std::size_t first = mesh_.vertices.size();
+    appendShape(mesh_, d, map);
+    if (texture) {
+      const AtlasSprite& w = *p.white;
+      const engine::Vec2 centre{(static_cast<float>(w.x) + static_cast<float>(w.w) / 2) / static_cast<float>(p.width),
+                                (static_cast<float>(w.y) + static_cast<float>(w.h) / 2) / static_cast<float>(p.height)};
+      for (std::size_t i = first; i < mesh_.vertices.size(); ++i) mesh_.vertices[i].uv = centre;
     }
-    if (isSprite)
-      appendSprite(mesh_, d, *s, index_.pages[static_cast<std::size_t>(s->page)].width,
-                   index_.pages[static_cast<std::size_t>(s->page)].height, map);
-    else
-      appendShape(mesh_, d, map);
   }
   flush(batch);
 }

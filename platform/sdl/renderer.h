@@ -2,9 +2,9 @@
 // drawable, then every item back to front, as triangles (SDL_RenderGeometry) so that
 // rounded shapes and rotated sprites come out right. Consecutive items that use the
 // same texture go to SDL in one call. Each atlas page is a texture of its own, made the
-// first time one of its pictures is drawn (the first page at once); a page that has not
-// arrived yet leaves its pictures out until it has, and one that cannot be read is
-// reported once and its pictures left out.
+// first time one of its pictures is drawn (the first page as soon as it is there); a
+// page that has not arrived yet leaves its pictures out until it has, and one that
+// cannot be read is reported once and its pictures left out.
 #pragma once
 
 #include <SDL.h>
@@ -24,14 +24,14 @@
 namespace desktop {
 
 // Where the game's atlas pages come from: the PNG files in `folder` on the desktop; in
-// the browser, pictures fetched and decoded by the page (the first one before the
-// program starts, the rest right after the first frame).
+// the browser, pictures fetched and decoded by the page (the first one while the program
+// starts, the rest right after the first frame).
 [[nodiscard]] std::unique_ptr<PageSource> assetPages(const std::string& folder, const AtlasIndex& index);
 
 class Renderer {
  public:
   // Draws with `renderer` (which it does not own), the pages coming from `pages`; the
-  // first page is uploaded now. The text says why it failed.
+  // first page is uploaded now if it is there (see firstPage). The text says why it failed.
   static std::variant<std::unique_ptr<Renderer>, std::string> create(SDL_Renderer* renderer, AtlasIndex index,
                                                                      std::unique_ptr<PageSource> pages,
                                                                      engine::Diagnostics& diag);
@@ -53,6 +53,10 @@ class Renderer {
   [[nodiscard]] const AtlasIndex& index() const noexcept { return index_; }
   // How many pages are on the graphics card.
   [[nodiscard]] int pagesUploaded() const noexcept;
+  // The first page, which the first frame needs: Ready once it is on the graphics card,
+  // Waiting while it is on its way (in the browser it arrives after the program has
+  // started), Failed with the file and the reason in `why`.
+  [[nodiscard]] PageSource::State firstPage(std::string& why);
 
  private:
   Renderer(SDL_Renderer* renderer, AtlasIndex index, std::unique_ptr<PageSource> pages, engine::Diagnostics& diag);
@@ -61,12 +65,18 @@ class Renderer {
   // The page's texture, made from its pixels when they are there; nullptr until then,
   // or for good when they cannot be had (`why` says why, once).
   SDL_Texture* page(int page, std::string* why = nullptr);
+  // Has SDL compile and link the programs the frames use (plain colours, an RGBA
+  // texture) by drawing transparent triangles, so that the first frame does not wait
+  // for the graphics driver to build them; in the browser this happens while the first
+  // page is still being decoded.
+  void warmUp();
 
   SDL_Renderer* renderer_;
   AtlasIndex index_;
   std::unique_ptr<PageSource> pages_;
   std::vector<SDL_Texture*> textures_;
   std::vector<bool> failed_;
+  std::string firstPageWhy_;  // why the first page cannot be had
   std::vector<std::uint8_t> scratch_;
   bool firstFrameDrawn_ = false;
   engine::Diagnostics& diag_;

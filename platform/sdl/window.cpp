@@ -20,6 +20,12 @@ SDL_Window* openWindow(const std::string& title, int width, int height, Uint32 f
 std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::string& title, int width, int height,
                                                                 bool fullscreen, StartClock* clock) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+  // SDL's renderer draws with WebGL there: a window made for it from the start is not
+  // made a second time with the renderer (each time resizing the canvas, which costs
+  // the browser a new drawing buffer).
+  flags |= SDL_WINDOW_OPENGL;
+#endif
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = openWindow(title, width, height, flags);
   if (!window) return std::string("cannot open a window: ") + SDL_GetError();

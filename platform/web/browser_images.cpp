@@ -23,15 +23,30 @@ EM_JS(int, web_image_state, (int id, int* size, char* why, int whyBytes), {
   return 1;
 });
 
+// The bitmap into the bound texture, without a round trip through a canvas and the
+// program's memory. No error is asked for afterwards: that would wait for the graphics
+// process to finish the upload, which it can otherwise do while the frame is made.
+EM_JS(int, web_upload_image, (int id), {
+  const image = Module['gameImages'][id];
+  const gl = typeof GLctx === 'undefined' ? null : GLctx;
+  if (!image || image.state !== 'ready' || !image.bitmap || !gl || gl.isContextLost()) return 0;
+  try {
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, image.bitmap);
+  } catch (e) {
+    return 0;
+  }
+  return 1;
+});
+
 EM_JS(int, web_image_rows, (int id, int y, int count, unsigned char* out), {
   const image = Module['gameImages'][id];
   if (!image || image.state !== 'ready') return 0;
   const row = image.width * 4;
-  HEAPU8.set(image.pixels.subarray(y * row, (y + count) * row), out);
+  HEAPU8.set(Module['gameImagePixels'](image).subarray(y * row, (y + count) * row), out);
   return 1;
 });
 
-EM_JS(void, web_drop_image, (int id), { delete Module['gameImages'][id]; });
+EM_JS(void, web_drop_image, (int id), { Module['dropGameImage'](id); });
 
 EM_JS(void, web_fetch_images_soon, (int firstId, const char* joined), {
   const urls = UTF8ToString(joined).split('\n');
@@ -57,6 +72,8 @@ ImageState imageState(int id, int& width, int& height, std::string& why) {
       return ImageState::Waiting;
   }
 }
+
+bool uploadImage(int id) { return web_upload_image(id) != 0; }
 
 bool imageRows(int id, int y, int count, std::uint8_t* out) { return web_image_rows(id, y, count, out) != 0; }
 

@@ -1,55 +1,144 @@
 // The JavaScript half of browser_images.cpp: pictures fetched and decoded by the browser.
-// Module.gameImages[id] is {state: 'waiting'}, then {state: 'ready', width, height, pixels}
-// (straight RGBA bytes, rows top to bottom) or {state: 'failed', why}. The first atlas
-// page is fetched as soon as this script runs, alongside the program and its data, and
-// the program starts once it is there (or has failed, which the program reports).
+// Module.gameImages[id] is {state: 'waiting'}, then {state: 'ready', width, height, bitmap}
+// (an ImageBitmap: straight alpha, no colour conversion) or {state: 'failed', why}. A
+// ready picture goes straight from its bitmap into a WebGL texture, which keeps the
+// colours under transparent pixels; its RGBA bytes are read back from a canvas only if
+// that cannot be done.
+//
+// The pictures are fetched and decoded on a worker of their own, so that neither waits
+// for the page's main thread, which is busy starting the game; the bitmap is moved to
+// the page, not copied. Where the browser has no such worker, the page does it itself.
+// The first atlas page is asked for as soon as this script runs, while the program is
+// being compiled; the program starts without waiting for it and draws its first frame
+// once it is there.
 'use strict';
 
 Module['gameImages'] = Module['gameImages'] || {};
 
-Module['fetchGameImage'] = function (id, url) {
+(function () {
   const images = Module['gameImages'];
-  if (images[id] && images[id].url === url) return images[id].done;
-  const image = { state: 'waiting', url: url };
-  images[id] = image;
-  const file = String(url).split('/').pop();
-  image.done = fetch(url)
-    .then((response) => {
-      if (!response.ok) throw new Error('the server answered ' + response.status);
-      return response.blob();
-    })
-    .then((blob) => createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-      .catch(() => { throw new Error('not a picture this browser can decode'); }))
-    .then((bitmap) => {
-      const w = bitmap.width;
-      const h = bitmap.height;
+
+  function fileOf(url) {
+    return String(url).split('/').pop().split('?')[0];
+  }
+
+  // Fetches and decodes one picture: a promise of its bitmap, or of an Error that says
+  // why not. The function is whole in itself, so that the worker runs it from its text.
+  function pictureDecoder(scope, first) {
+    scope.fetchAndDecode = function (url) {
+      return fetch(url)
+        .then((response) => {
+          if (!response.ok) throw new Error('the server answered ' + response.status);
+          return response.blob();
+        })
+        .then((blob) => createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+          .catch(() => { throw new Error('not a picture this browser can decode'); }));
+    };
+    if (typeof document !== 'undefined') return;
+    // In the worker: a message {id, url} is answered with {id, url, bitmap} (the bitmap
+    // moved, not copied), {id, url, why}, or {id, url, unable} where the worker cannot decode.
+    // The pictures in `first` are fetched as soon as the worker runs: a message sent to
+    // a worker that is still starting may wait for the page's main thread.
+    const take = (id, url) => {
+      if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function') {
+        scope.postMessage({ id: id, url: url, unable: true });
+        return;
+      }
+      scope.fetchAndDecode(url).then(
+        (bitmap) => scope.postMessage({ id: id, url: url, bitmap: bitmap }, [bitmap]),
+        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e) }));
+    };
+    scope.onmessage = (e) => take(e.data.id, e.data.url);
+    first.forEach((p) => take(p.id, p.url));
+  }
+  const page = {};
+  pictureDecoder(page, []);
+
+  function settle(id, url, bitmap, why) {
+    const image = images[id];
+    if (!image || image.url !== url || image.state !== 'waiting') {  // dropped or asked for again meanwhile
+      if (bitmap && bitmap.close) bitmap.close();
+      return;
+    }
+    if (bitmap) {
+      image.width = bitmap.width;
+      image.height = bitmap.height;
+      image.bitmap = bitmap;
+      image.state = 'ready';
+    } else {
+      image.state = 'failed';
+      image.why = fileOf(url) + ': ' + why;
+    }
+  }
+
+  function onPage(id, url) {
+    page.fetchAndDecode(url).then((bitmap) => settle(id, url, bitmap),
+      (e) => settle(id, url, null, String((e && e.message) || e)));
+  }
+
+  // The worker, made at the first picture; undefined once it is known that there is
+  // none, or that it cannot decode: then the page decodes what it had been given, and
+  // everything after.
+  let worker = null;
+  function withoutWorker() {
+    if (worker) worker.terminate();
+    worker = undefined;
+    for (const id of Object.keys(images)) {
+      if (images[id].state === 'waiting') onPage(Number(id), images[id].url);
+    }
+  }
+  // Starts the worker with the requests in `first` ({id, url}) to fetch at once; false
+  // where it cannot be made.
+  function startWorker(first) {
+    try {
+      const source = '(' + pictureDecoder.toString() + ')(self, ' + JSON.stringify(first) + ');';
+      worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    } catch (e) {
+      worker = undefined;
+      return false;
+    }
+    worker.onmessage = (e) => {
+      if (e.data.unable) withoutWorker();
+      else settle(e.data.id, e.data.url, e.data.bitmap, e.data.why);
+    };
+    worker.onerror = (e) => {
+      if (e && e.preventDefault) e.preventDefault();
+      withoutWorker();
+    };
+    return true;
+  }
+
+  Module['fetchGameImage'] = function (id, url) {
+    // The worker runs from a blob: address, against which no relative address resolves.
+    const absolute = new URL(url, document.baseURI).href;
+    if (images[id] && images[id].url === absolute) return;
+    images[id] = { state: 'waiting', url: absolute };
+    const request = { id: id, url: absolute };
+    if (worker === null && startWorker([request])) return;
+    if (worker) worker.postMessage(request);
+    else onPage(id, absolute);
+  };
+
+  // The RGBA bytes of a ready picture, rows top to bottom, read back once from a canvas.
+  Module['gameImagePixels'] = function (image) {
+    if (!image.pixels) {
+      const w = image.width;
+      const h = image.height;
       const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(w, h)
         : Object.assign(document.createElement('canvas'), { width: w, height: h });
       const g = canvas.getContext('2d', { willReadFrequently: true });
-      g.drawImage(bitmap, 0, 0);
-      if (bitmap.close) bitmap.close();
-      const pixels = new Uint8Array(g.getImageData(0, 0, w, h).data.buffer);
-      if (images[id] !== image) return;  // dropped or asked for again meanwhile
-      image.width = w;
-      image.height = h;
-      image.pixels = pixels;
-      image.state = 'ready';
-    })
-    .catch((e) => {
-      image.state = 'failed';
-      image.why = file + ': ' + String((e && e.message) || e);
-    });
-  return image.done;
-};
+      g.drawImage(image.bitmap, 0, 0);
+      image.pixels = new Uint8Array(g.getImageData(0, 0, w, h).data.buffer);
+    }
+    return image.pixels;
+  };
 
-// The first page: the main menu's pictures, wanted for the very first frame.
-(function () {
-  const first = Module['fetchGameImage'](0, 'atlas-0.webp');
-  let arrived = false;
-  first.then(() => { arrived = true; });
-  Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
-    if (arrived) return;
-    addRunDependency('atlas-0.webp');
-    first.then(() => removeRunDependency('atlas-0.webp'));
-  }]);
+  Module['dropGameImage'] = function (id) {
+    const image = images[id];
+    if (image && image.bitmap && image.bitmap.close) image.bitmap.close();
+    delete images[id];
+  };
+
+  // The first page: the main menu's pictures, wanted for the very first frame.
+  Module['fetchGameImage'](0, 'atlas-0.webp');
 })();

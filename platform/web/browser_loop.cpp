@@ -14,6 +14,10 @@ EM_JS(void, web_publish_clock, (double frames, double time), {
   clock['time'] = time;
 });
 
+EM_JS(void, web_first_frame_drawn, (), {
+  if (Module['onFirstFrame']) Module['onFirstFrame']();
+});
+
 namespace {
 
 std::function<double()>& frameFunction() {
@@ -44,6 +48,8 @@ void runBrowserLoop(std::function<double()> frame) {
   emscripten_set_main_loop(runFrame, 0, 1);
   __builtin_unreachable();
 }
+
+void firstFrameDrawn() { web_first_frame_drawn(); }
 
 }  // namespace web
 

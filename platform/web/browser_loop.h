@@ -24,4 +24,10 @@ namespace web {
 // for the game itself rather than for the wall clock.
 [[noreturn]] void runBrowserLoop(std::function<double()> frame);
 
+// Tells the page that the game's first frame has been drawn (Module.onFirstFrame): the
+// page shows the canvas with it. Until then the canvas stays hidden, so that the browser
+// does not put the empty drawing buffer on the screen (for software compositing, a read
+// back of the whole canvas) while the game starts.
+void firstFrameDrawn();
+
 }  // namespace web

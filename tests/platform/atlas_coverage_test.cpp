@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "apps/common/game_setup.h"
@@ -143,7 +145,7 @@ TEST(AtlasCoverage, EveryPictureTheContentNamesIsInTheAtlas) {
     EXPECT_NE(index->find(u.sprite), nullptr) << u.where << ": no sprite \"" << u.sprite << "\" in the atlas";
 }
 
-TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheScenesShownAtStart) {
+TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheSceneShownAtStart) {
   const auto index = builtIndex();
   if (!index) GTEST_SKIP() << "no built atlas in " << GAME_ASSETS_DIR << " (asset tools off)";
   engine::Registry registry;
@@ -151,7 +153,14 @@ TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheScenesShownAtStart) 
   const fs::path content(GAME_CONTENT_DIR);
   const fs::path prefabs = content / "prefabs";
   SpriteScan scan(registry);
-  for (const char* file : {"main_menu.json", "choose.json", "info.json"}) scan.file(content / "scenes" / file, &prefabs);
+  // The scenes the build puts on the first page (GAME_FIRST_SCENES), by their files.
+  const std::map<std::string, std::string> files = {{"MainMenu", "main_menu.json"}, {"Choose", "choose.json"},
+                                                    {"Info", "info.json"}};
+  std::stringstream list(GAME_FIRST_SCENES);
+  for (std::string scene; std::getline(list, scene, ',');) {
+    ASSERT_TRUE(files.count(scene)) << "first scene " << scene;
+    scan.file(content / "scenes" / files.at(scene), &prefabs);
+  }
   std::set<std::string> needed;
   for (const Use& u : scan.uses) needed.insert(u.sprite);
   ASSERT_GT(needed.size(), 10u);
@@ -160,6 +169,8 @@ TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheScenesShownAtStart) 
     if (s.page == 0) first.insert(name);
   EXPECT_EQ(first, needed);
   EXPECT_GT(index->pages.size(), 2u) << "one page for everything";
+  // Every page has its white block, for the flat shapes.
+  for (const desktop::AtlasPage& page : index->pages) EXPECT_TRUE(page.white.has_value()) << page.file;
 }
 
 TEST(AtlasCoverage, TheBreakCardsPicturesAreInTheAtlas) {

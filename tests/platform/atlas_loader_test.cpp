@@ -66,6 +66,23 @@ TEST_F(AtlasFolder, LoadsAWellFormedAtlas) {
   EXPECT_EQ(atlas.image.rgba.size(), 4u * 2u * 4u);
 }
 
+TEST_F(AtlasFolder, APagesWhiteBlockIsReadWhereThereIsOne) {
+  const auto index = desktop::parseAtlasIndex(
+      R"({"pages": [{"file": "a.png", "width": 8, "height": 8, "white": {"x": 4, "y": 2, "w": 4, "h": 4}},
+                    {"file": "b.png", "width": 8, "height": 8}],
+          "sprites": {"dot": {"page": 1, "x": 0, "y": 0, "w": 2, "h": 2}}})",
+      "atlas.json");
+  ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(index)) << std::get<desktop::AtlasError>(index).message;
+  const auto& pages = std::get<desktop::AtlasIndex>(index).pages;
+  ASSERT_TRUE(pages[0].white.has_value());
+  EXPECT_EQ(pages[0].white->x, 4);
+  EXPECT_EQ(pages[0].white->y, 2);
+  EXPECT_EQ(pages[0].white->w, 4);
+  EXPECT_EQ(pages[0].white->page, 0);
+  EXPECT_FALSE(pages[1].white.has_value());
+  EXPECT_EQ(std::get<desktop::AtlasIndex>(index).find("dot")->page, 1);
+}
+
 TEST_F(AtlasFolder, EachFaultIsOneMessageNamingTheFileAndTheReason) {
   struct Case {
     const char* name;
@@ -87,6 +104,14 @@ TEST_F(AtlasFolder, EachFaultIsOneMessageNamingTheFileAndTheReason) {
        nullptr, "atlas.json", "sprites.a: lies outside the 4x2 sheet"},
       {"empty sprite", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 0, "y": 0, "w": 0, "h": 1}}})", 4, 2,
        nullptr, "atlas.json", "sprites.a: \"w\" = 0 is out of range"},
+      {"white block off its page",
+       R"({"pages": [{"file": "atlas.png", "width": 4, "height": 2, "white": {"x": 2, "y": 0, "w": 4, "h": 2}}],
+           "sprites": {}})",
+       4, 2, nullptr, "atlas.json", "pages[0]: white: lies outside its page"},
+      {"white block without a size",
+       R"({"pages": [{"file": "atlas.png", "width": 4, "height": 2, "white": {"x": 0, "y": 0}}],
+           "sprites": {}})",
+       4, 2, nullptr, "atlas.json", "pages[0]: white: \"w\" is missing"},
       {"no picture", kIndex, 0, 0, nullptr, "atlas.png", ""},
       {"picture is not a PNG", kIndex, 0, 0, "GIF89a garbage", "atlas.png", ""},
       {"picture of another size", kIndex, 8, 8, nullptr, "atlas.png", "8x8 but atlas.json describes a 4x2 sheet"},

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,7 +36,7 @@ const std::string kSquare = "white";  // 1:1, white
 // A 16 × 8 sheet: "bar" is the 8 × 4 blue block at (0, 0), "white" the 4 × 4 block at (8, 0).
 desktop::Atlas tinyAtlas() {
   desktop::Atlas a;
-  a.index.pages = {{"sheet.png", 16, 8}};
+  a.index.pages = {{"sheet.png", 16, 8, std::nullopt}};
   a.index.sprites["bar"] = {0, 0, 8, 4};
   a.index.sprites["white"] = {8, 0, 4, 4};
   a.image.width = 16;
@@ -167,6 +169,37 @@ TEST_F(SurfaceRenderer, LaterItemsCoverEarlierOnesAcrossTextureChanges) {
   EXPECT_COLOR(at({2.5f, 0}), kRed);
 }
 
+// With a white block on the page, shapes are drawn from it with the page's texture, in
+// the same draws as the pictures: the picture is the same as with plain triangles.
+TEST_F(SurfaceRenderer, ShapesFromThePagesWhiteBlockLookLikePlainOnes) {
+  DrawItem outlined = shape(engine::ShapeRenderer::Kind::RoundRect, {4, 1}, {4, 3}, kYellow);
+  outlined.corner = 0.8f;
+  outlined.outline = kRed;
+  outlined.outlineWidth = 0.25f;
+  DrawItem seeThrough = shape(engine::ShapeRenderer::Kind::Circle, {-1, 0}, {5, 5}, Color{0, 0, 255, 128});
+  const std::vector<DrawItem> items = {shape(engine::ShapeRenderer::Kind::Circle, {-6, 1}, {3, 3}, kGreen),
+                                       sprite(kBar, {0, 2}, {4, 4}),
+                                       outlined,
+                                       sprite(kSquare, {-4, -2}, {2, 2}, 30, kGreen),
+                                       seeThrough};
+  draw(items);
+  const desktop::Image plain = image_;
+
+  desktop::Atlas withWhite = tinyAtlas();
+  withWhite.index.pages[0].white = desktop::AtlasSprite{8, 0, 4, 4, 0};
+  auto made = desktop::Renderer::create(sdl_, withWhite, diag_);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<desktop::Renderer>>(made)) << std::get<std::string>(made);
+  renderer_ = std::move(std::get<std::unique_ptr<desktop::Renderer>>(made));
+  draw(items);
+
+  ASSERT_EQ(image_.rgba.size(), plain.rgba.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < plain.rgba.size(); ++i) worst = std::max(worst, std::abs(image_.rgba[i] - plain.rgba[i]));
+  EXPECT_LE(worst, 2) << "shapes drawn from the white block differ from plain ones";
+  EXPECT_COLOR(at({4, 1}), kYellow);
+  EXPECT_COLOR(at({-6, 1}), kGreen);
+}
+
 TEST_F(SurfaceRenderer, AMissingSpriteIsSkippedAndReportedOnce) {
   const std::string ghost = "ghost";
   draw({sprite(ghost, {0, 0}, {2, 2}), sprite(ghost, {1, 0}, {2, 2})});
@@ -189,7 +222,7 @@ class PagedRenderer : public SurfaceRenderer {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     // Three 4 × 4 pages, one sprite on each: red, green, blue.
-    index_.pages = {{"atlas-0.png", 4, 4}, {"atlas-1.png", 4, 4}, {"atlas-2.png", 4, 4}};
+    index_.pages = {{"atlas-0.png", 4, 4, std::nullopt}, {"atlas-1.png", 4, 4, std::nullopt}, {"atlas-2.png", 4, 4, std::nullopt}};
     const Color colours[] = {kRed, kGreen, kBlue};
     for (int p = 0; p < 3; ++p) {
       index_.sprites[names_[static_cast<std::size_t>(p)]] = {0, 0, 4, 4, p};

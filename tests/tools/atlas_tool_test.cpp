@@ -93,13 +93,17 @@ TEST_F(GameAtlas, PagesMatchTheIndexAndAreNoLargerThanTheirPicturesNeed) {
     ASSERT_EQ(pages_->size(), (*index_)["pages"].size());
     std::vector<long long> used(pages_->size(), 0);
     std::vector<int> right(pages_->size(), 0), bottom(pages_->size(), 0);
-    for (const auto& [name, r] : (*index_)["sprites"].items()) {
-        const auto p = r["page"].get<std::size_t>();
-        ASSERT_LT(p, pages_->size()) << name;
+    auto count = [&](std::size_t p, const nlohmann::json& r) {
         used[p] += (r["w"].get<long long>() + 4) * (r["h"].get<long long>() + 4);
         right[p] = std::max(right[p], r["x"].get<int>() + r["w"].get<int>() + 2);
         bottom[p] = std::max(bottom[p], r["y"].get<int>() + r["h"].get<int>() + 2);
+    };
+    for (const auto& [name, r] : (*index_)["sprites"].items()) {
+        const auto p = r["page"].get<std::size_t>();
+        ASSERT_LT(p, pages_->size()) << name;
+        count(p, r);
     }
+    for (std::size_t p = 0; p < pages_->size(); ++p) count(p, (*index_)["pages"][p]["white"]);
     for (std::size_t p = 0; p < pages_->size(); ++p) {
         const auto& page = (*index_)["pages"][p];
         EXPECT_EQ(page["file"], "atlas-" + std::to_string(p) + ".png");
@@ -137,6 +141,32 @@ TEST_F(GameAtlas, RectanglesLieInsideAndDoNotOverlap) {
             EXPECT_TRUE(apart) << name << " and " << o.name;
         }
         entries.push_back(e);
+    }
+    // Each page's white block is packed like a sprite: inside its page, clear of the others.
+    for (std::size_t p = 0; p < pages_->size(); ++p) {
+        const nlohmann::json& r = (*index_)["pages"][p]["white"];
+        const Entry e{"white block", static_cast<int>(p), r["x"], r["y"], r["w"], r["h"]};
+        EXPECT_LE(e.x + e.w, (*pages_)[p].width) << p;
+        EXPECT_LE(e.y + e.h, (*pages_)[p].height) << p;
+        for (const Entry& o : entries) {
+            if (o.page != e.page) continue;
+            const bool apart = e.x + e.w + 4 <= o.x || o.x + o.w + 4 <= e.x || e.y + e.h + 4 <= o.y || o.y + o.h + 4 <= e.y;
+            EXPECT_TRUE(apart) << "page " << p << ": the white block and " << o.name;
+        }
+    }
+}
+
+TEST_F(GameAtlas, EveryPageHasAnOpaqueWhiteBlockWithExtrudedEdges) {
+    for (std::size_t p = 0; p < pages_->size(); ++p) {
+        ASSERT_TRUE((*index_)["pages"][p].contains("white")) << p;
+        const nlohmann::json& r = (*index_)["pages"][p]["white"];
+        const int x0 = r["x"], y0 = r["y"], w = r["w"], h = r["h"];
+        EXPECT_GE(w, 4) << p;
+        EXPECT_GE(h, 4) << p;
+        // The block and one pixel around it (filtering at its edge reads no other colour).
+        for (int y = y0 - 1; y <= y0 + h; ++y)
+            for (int x = x0 - 1; x <= x0 + w; ++x)
+                for (int c = 0; c < 4; ++c) ASSERT_EQ((*pages_)[p].at(x, y)[c], 255) << "page " << p << " at " << x << "," << y;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "pack.hpp"
 #include "png_io.hpp"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,10 @@ using tools::RecipeError;
 using tools::RecipeReader;
 
 namespace {
+
+// The side of each page's white block (see build_atlas): large enough that a texture
+// filtered at its centre reads pure white.
+constexpr int kWhiteBlock = 4;
 
 void write_file(const std::string& path, const void* data, std::size_t size) {
     const std::filesystem::path target(path);
@@ -92,16 +97,25 @@ AtlasResult build_atlas(const Recipe& recipe, const std::vector<PagePlan>& plan,
     AtlasResult result;
     nlohmann::json pages = nlohmann::json::array();
     nlohmann::json sprites = nlohmann::json::object();
+    // Every page also carries a small opaque white block: the game draws its flat shapes
+    // from it with the page's texture, so that they do not split a run of pictures from
+    // the same page into separate draws.
+    const Rgba8Image white = [] {
+        Rgba8Image block(kWhiteBlock, kWhiteBlock);
+        for (int y = 0; y < kWhiteBlock; ++y)
+            for (int x = 0; x < kWhiteBlock; ++x) std::memset(block.at(x, y), 255, 4);
+        return block;
+    }();
     for (const PagePlan& page : plan) {
         std::vector<Size> sizes;
-        sizes.reserve(page.sprites.size());
+        sizes.reserve(page.sprites.size() + 1);
         for (std::size_t i : page.sprites) sizes.push_back({pictures[i].width, pictures[i].height});
-        auto packing = sizes.empty() ? std::optional<Packing>(Packing{4, 4, {}})
-                                     : pack_tight(sizes, options.padding, options.max_side);
+        sizes.push_back({kWhiteBlock, kWhiteBlock});
+        auto packing = pack_tight(sizes, options.padding, options.max_side);
         if (!packing) {
             long long area = 0;
             for (const Size& s : sizes) area += static_cast<long long>(s.w + 2 * options.padding) * (s.h + 2 * options.padding);
-            reader.fail("sprites", "the " + std::to_string(sizes.size()) + " sprites (" + std::to_string(area) +
+            reader.fail("sprites", "the " + std::to_string(page.sprites.size()) + " sprites (" + std::to_string(area) +
                                        " px\u00b2 with padding) of the page \"" + page.group + "\" don't fit in a " +
                                        std::to_string(options.max_side) + "x" + std::to_string(options.max_side) +
                                        " page; make some of them smaller");
@@ -118,7 +132,13 @@ AtlasResult build_atlas(const Recipe& recipe, const std::vector<PagePlan>& plan,
                 {"aspect", static_cast<double>(r.w) / static_cast<double>(r.h)},
             };
         }
-        pages.push_back({{"file", out.file}, {"group", out.group}, {"width", packing->width}, {"height", packing->height}});
+        const Rect& block = packing->rects.back();
+        blit_with_extrusion(out.image, white, block.x, block.y, options.padding);
+        pages.push_back({{"file", out.file},
+                         {"group", out.group},
+                         {"width", packing->width},
+                         {"height", packing->height},
+                         {"white", {{"x", block.x}, {"y", block.y}, {"w", block.w}, {"h", block.h}}}});
         result.pages.push_back(std::move(out));
     }
     result.index = {{"pages", std::move(pages)}, {"sprites", std::move(sprites)}};

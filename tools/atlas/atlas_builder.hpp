@@ -30,8 +30,9 @@ struct AtlasPage {
 
 struct AtlasResult {
     std::vector<AtlasPage> pages;
-    // { "pages": [ { "file", "group", "width", "height" } ],
+    // { "pages": [ { "file", "group", "width", "height", "white": { x, y, w, h } } ],
     //   "sprites": { name: { page, x, y, w, h, aspect } } }
+    // where "white" is the page's opaque white block, for drawing flat shapes.
     nlohmann::json index;
 };
 

@@ -2,7 +2,7 @@
 // sound at the first touch, runs the game's frame inside release handlers (so a link
 // opened by a click opens inside the user's gesture), goes full screen after the first
 // tap, keeps the game's events for tests (?events=1), brings the picture back after a
-// lost WebGL context, and registers the offline cache.
+// lost WebGL context, and registers the offline cache once the game is playing.
 'use strict';
 
 (function () {
@@ -11,8 +11,11 @@
   const status = document.getElementById('status');
 
   // Program options from the address: ?events=1 keeps the events, ?seed=N fixes the
-  // random pictures. Nothing else from the address reaches the program.
+  // random pictures, ?start-times=1 prints how long each part of the start took (on the
+  // console, once the first frame is shown). Nothing else from the address reaches the
+  // program.
   const args = [];
+  if (params.get('start-times') === '1') args.push('--start-times');
   const keepEvents = params.get('events') === '1';
   if (keepEvents) {
     args.push('--events');
@@ -41,15 +44,22 @@
     status.classList.toggle('gone', !text);
   }
 
+  let registerOffline = () => {};  // the offline cache, below
+
   window.Module = {
     canvas: canvas,
     arguments: args,
     print: printLine,
     printErr: (line) => console.warn(line),
-    setStatus: () => {},
     onRuntimeInitialized: () => {
-      showStatus('');
       window.gameStarted = true;
+    },
+    // The game's first frame is drawn: the canvas shows it, the dots go.
+    onFirstFrame: () => {
+      canvas.classList.add('shown');
+      showStatus('');
+      window.gameShown = true;
+      registerOffline();
     },
     onAbort: (what) => {
       showStatus('The game stopped. Reload the page to play again.');
@@ -166,8 +176,17 @@
   // ---- offline: the service worker keeps every file of the game after the first visit.
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
       location.hostname === '127.0.0.1')) {
-    window.addEventListener('load', () => {
+    // Registered once the game shows its first frame and the page has loaded, so that
+    // the worker's fetching and caching of every file does not compete with the start.
+    let loaded = false;
+    registerOffline = () => {
+      if (!loaded || !window.gameShown) return;
+      registerOffline = () => {};
       navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache:', e));
+    };
+    window.addEventListener('load', () => {
+      loaded = true;
+      registerOffline();
     });
   }
 })();

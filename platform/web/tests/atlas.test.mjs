@@ -1,5 +1,5 @@
 // The atlas pages in the browser: the first one comes before the first frame, the others
-// right after it, as WebP files beside the page. A level entered straight after start
+// right after it, as WebP files beside the page, fetched and decoded by a worker. A level entered straight after start
 // shows all its pictures; a page that arrives late is drawn once it is there; a page
 // that cannot be had is one warning naming the file, and the game plays on.
 import assert from 'node:assert/strict';
@@ -57,8 +57,20 @@ describe('atlas pages in the browser', () => {
 
   it('the first page is fetched before the first frame and the menu is drawn from it', async () => {
     ctx = await h.start({ serviceWorkers: 'block' });
+    // Each request with the times (this process's clock) it was made and its answer was in;
+    // the pictures are fetched by the page's decoding worker, whose requests the page's own
+    // resource timing does not list.
     const fetched = [];
-    ctx.context.on('request', (r) => fetched.push(new URL(r.url()).pathname.replace(/^\//, '')));
+    const timing = new Map();
+    const fileOf = (r) => new URL(r.url()).pathname.replace(/^\//, '');
+    ctx.context.on('request', (r) => {
+      fetched.push(fileOf(r));
+      if (!timing.has(fileOf(r))) timing.set(fileOf(r), { start: Date.now() });
+    });
+    ctx.context.on('requestfinished', (r) => {
+      const t = timing.get(fileOf(r));
+      if (t && t.end === undefined) t.end = Date.now();
+    });
     const page = await h.openGame(ctx, '&seed=3');
     await h.frames(page, 3);
     const menuPictures = pictures('main_menu');
@@ -68,15 +80,30 @@ describe('atlas pages in the browser', () => {
     // The other pages follow right after the first frame.
     const all = atlas.pages.map((p) => p.file.replace(/\.png$/, '.webp'));
     await h.until(async () => all.every((f) => fetched.includes(f)), 'every page fetched');
-    // The program starts once the first page is there, and asks for the others after its
-    // first frame: each of them is asked for after the first one has arrived.
-    const timing = await page.evaluate(() => performance.getEntriesByType('resource')
-      .filter((e) => e.name.endsWith('.webp'))
-      .map((e) => ({ file: new URL(e.name).pathname.slice(1), start: e.startTime, end: e.responseEnd })));
-    const first = timing.find((t) => t.file === 'atlas-0.webp');
-    assert.ok(first, JSON.stringify(timing));
-    for (const t of timing.filter((x) => x.file !== 'atlas-0.webp')) assert.ok(t.start >= first.end, JSON.stringify(t));
+    // The first frame waits for the first page, and the others are asked for after it:
+    // each of them after the first one has arrived.
+    const first = timing.get('atlas-0.webp');
+    assert.ok(first && first.end !== undefined, JSON.stringify([...timing]));
+    for (const f of all.filter((x) => x !== 'atlas-0.webp')) {
+      assert.ok(timing.get(f).start >= first.end, `${f}: ${JSON.stringify(timing.get(f))} before ${JSON.stringify(first)}`);
+    }
     await h.screenshot(page, 'atlas-menu.png');
+  });
+
+  it('without its first page the game does not start, and says which file and why', async () => {
+    ctx = await h.start({ serviceWorkers: 'block' });
+    await ctx.context.route('**/atlas-0.webp', (route) => route.fulfill({ status: 404, body: 'gone' }));
+    const page = await ctx.context.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`);
+    await h.until(async () => /stopped/.test(await page.textContent('#status')), 'the page says that the game stopped');
+    assert.ok(lines.some((l) => l.includes('atlas-0.webp: the server answered 404')), lines.join('\n'));
+    const shown = await page.evaluate(() => ({
+      canvas: document.getElementById('canvas').classList.contains('shown'),
+      scenes: window.gameEvents.filter((e) => e.event === 'scene').length,
+    }));
+    assert.deepEqual(shown, { canvas: false, scenes: 0 });
   });
 
   it('a level entered straight after start shows every picture', async () => {

@@ -102,7 +102,9 @@ describe('the game in the browser', () => {
   });
 
   it('fetched nothing from elsewhere', () => {
-    const foreign = requests.filter((u) => !u.startsWith(ctx.base) && !u.startsWith('data:'));
+    // The picture decoder's worker runs from a blob: address the page itself made.
+    const foreign = requests.filter((u) => !u.startsWith(ctx.base) && !u.startsWith('data:') &&
+      !u.startsWith(`blob:${ctx.base}`));
     assert.deepEqual(foreign, []);
   });
 });
