@@ -192,15 +192,16 @@ PageSource::State Renderer::firstPage(std::string& why) {
 
 void Renderer::warmUp() {
   // Into the window's own drawing buffer, where the frames go: a driver may build a
-  // program anew for each kind of target. Nothing shows: the triangles are transparent,
+  // program anew for each kind of target. Nothing shows: the triangle is transparent,
   // and the first frame clears the whole buffer (in the browser the canvas is still
-  // hidden then).
+  // hidden then). Pages with a white block draw everything with the texture program;
+  // the plain one is built only where a page has none.
   SDL_Texture* picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
   if (!picture) return;
   SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
   const SDL_Color clear{0, 0, 0, 0};
   const SDL_Vertex triangle[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
-  SDL_RenderGeometry(renderer_, nullptr, triangle, 3, nullptr, 0);
+  if (!index_.pages[0].white) SDL_RenderGeometry(renderer_, nullptr, triangle, 3, nullptr, 0);
   SDL_RenderGeometry(renderer_, picture, triangle, 3, nullptr, 0);
   SDL_RenderFlush(renderer_);
   SDL_DestroyTexture(picture);

@@ -65,10 +65,10 @@ class Renderer {
   // The page's texture, made from its pixels when they are there; nullptr until then,
   // or for good when they cannot be had (`why` says why, once).
   SDL_Texture* page(int page, std::string* why = nullptr);
-  // Has SDL compile and link the programs the frames use (plain colours, an RGBA
-  // texture) by drawing transparent triangles, so that the first frame does not wait
-  // for the graphics driver to build them; in the browser this happens while the first
-  // page is still being decoded.
+  // Has SDL compile and link the programs the frames use (an RGBA texture; plain
+  // colours where the first page has no white block) by drawing transparent triangles,
+  // so that the first frame does not wait for the graphics driver to build them; in the
+  // browser this happens while the first page is still being decoded.
   void warmUp();
 
   SDL_Renderer* renderer_;
