@@ -100,6 +100,9 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Render
   if (index.pages.empty()) return std::string("the atlas has no pages");
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   auto made = std::unique_ptr<Renderer>(new Renderer(renderer, std::move(index), std::move(pages), diag));
+  // SDL's software renderer fills plain triangles faster than it blits textured ones,
+  // and its blitting overflows on large triangles: it draws shapes as they are.
+  made->shapesFromWhiteBlocks_ = !(info.name && std::string_view(info.name) == "software");
   std::string why;
   if (made->firstPage(why) == PageSource::State::Failed) return why;
   made->warmUp();
@@ -201,7 +204,7 @@ void Renderer::warmUp() {
   SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
   const SDL_Color clear{0, 0, 0, 0};
   const SDL_Vertex triangle[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
-  if (!index_.pages[0].white) SDL_RenderGeometry(renderer_, nullptr, triangle, 3, nullptr, 0);
+  if (!shapesFromWhiteBlocks_ || !index_.pages[0].white) SDL_RenderGeometry(renderer_, nullptr, triangle, 3, nullptr, 0);
   SDL_RenderGeometry(renderer_, picture, triangle, 3, nullptr, 0);
   SDL_RenderFlush(renderer_);
   SDL_DestroyTexture(picture);
@@ -271,7 +274,7 @@ void Renderer::drawItems(const std::vector<engine::DrawItem>& items, const Mappi
     // pictures' draw; as plain triangles where there is no such block.
     const int onPage = batch ? batchPage : 0;
     const AtlasPage& p = index_.pages[static_cast<std::size_t>(onPage)];
-    SDL_Texture* texture = p.white ? textures_[static_cast<std::size_t>(onPage)] : nullptr;
+    SDL_Texture* texture = shapesFromWhiteBlocks_ && p.white ? textures_[static_cast<std::size_t>(onPage)] : nullptr;
     use(texture, texture ? onPage : -1);
     const std::size_t first = mesh_.vertices.size();
     appendShape(mesh_, d, map);

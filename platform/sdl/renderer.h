@@ -53,6 +53,10 @@ class Renderer {
   [[nodiscard]] const AtlasIndex& index() const noexcept { return index_; }
   // How many pages are on the graphics card.
   [[nodiscard]] int pagesUploaded() const noexcept;
+  // Whether flat shapes are drawn from their page's white block, in the same draws as the
+  // pictures (they look the same either way). On by default, except with SDL's software
+  // renderer, which cannot blit large textured triangles.
+  void setShapesFromWhiteBlocks(bool on) noexcept { shapesFromWhiteBlocks_ = on; }
   // The first page, which the first frame needs: Ready once it is on the graphics card,
   // Waiting while it is on its way (in the browser it arrives after the program has
   // started), Failed with the file and the reason in `why`.
@@ -77,6 +81,7 @@ class Renderer {
   std::vector<SDL_Texture*> textures_;
   std::vector<bool> failed_;
   std::string firstPageWhy_;  // why the first page cannot be had
+  bool shapesFromWhiteBlocks_ = true;
   std::vector<std::uint8_t> scratch_;
   bool firstFrameDrawn_ = false;
   engine::Diagnostics& diag_;

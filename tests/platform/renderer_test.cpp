@@ -170,7 +170,8 @@ TEST_F(SurfaceRenderer, LaterItemsCoverEarlierOnesAcrossTextureChanges) {
 }
 
 // With a white block on the page, shapes are drawn from it with the page's texture, in
-// the same draws as the pictures: the picture is the same as with plain triangles.
+// the same draws as the pictures: the picture is the same as with plain triangles. (A
+// software renderer draws plain ones by default; these triangles are small enough for it.)
 TEST_F(SurfaceRenderer, ShapesFromThePagesWhiteBlockLookLikePlainOnes) {
   DrawItem outlined = shape(engine::ShapeRenderer::Kind::RoundRect, {4, 1}, {4, 3}, kYellow);
   outlined.corner = 0.8f;
@@ -190,6 +191,7 @@ TEST_F(SurfaceRenderer, ShapesFromThePagesWhiteBlockLookLikePlainOnes) {
   auto made = desktop::Renderer::create(sdl_, withWhite, diag_);
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<desktop::Renderer>>(made)) << std::get<std::string>(made);
   renderer_ = std::move(std::get<std::unique_ptr<desktop::Renderer>>(made));
+  renderer_->setShapesFromWhiteBlocks(true);
   draw(items);
 
   ASSERT_EQ(image_.rgba.size(), plain.rgba.size());
