@@ -153,10 +153,10 @@ TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheSceneShownAtStart) {
   const fs::path content(GAME_CONTENT_DIR);
   const fs::path prefabs = content / "prefabs";
   SpriteScan scan(registry);
-  // The scenes the build puts on the first page (GAME_FIRST_SCENES), by their files.
+  // The scenes the build puts on the first page (GAME_FIRST_PAGE_SCENES), by their files.
   const std::map<std::string, std::string> files = {{"MainMenu", "main_menu.json"}, {"Choose", "choose.json"},
                                                     {"Info", "info.json"}};
-  std::stringstream list(GAME_FIRST_SCENES);
+  std::stringstream list(GAME_FIRST_PAGE_SCENES);
   for (std::string scene; std::getline(list, scene, ',');) {
     ASSERT_TRUE(files.count(scene)) << "first scene " << scene;
     scan.file(content / "scenes" / files.at(scene), &prefabs);
