@@ -7,7 +7,8 @@
 //   first_frame_ms     per cold start (a fresh browser profile each): from navigation to
 //                      the first frame after the game's first scene began (the next
 //                      animation frame), in headless Chromium on localhost
-//   first_frame_bytes  the files the page had fetched by then, compressed
+//   first_frame_bytes  the files the page had fetched by then (and the first atlas page,
+//                      which its worker fetches for that frame), compressed
 //   first_frame_files  ... which ones
 //   heap_peak_bytes    the WebAssembly memory after the menus, the chooser and the first
 //                      level of every chain (the memory only grows)
@@ -138,6 +139,9 @@ try {
         const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
         return { t, urls: entries.filter((e) => e.responseEnd > 0 && e.responseEnd <= t).map((e) => e.name) };
       });
+      // The first atlas page is fetched by the page's decoding worker, which the page's own
+      // resource timing does not list; the first frame is drawn only once it is there.
+      seen.urls.push(new URL('atlas-0.webp', page.url()).href);
       times.push(Math.round(seen.t * 10) / 10);
       if (run === 0) {
         const fetched = [...new Set(seen.urls.map((u) => {
