@@ -24,7 +24,7 @@ import { join, relative, resolve, sep } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 const site = resolve(process.argv[2] || 'build-web/site');
-const COLD_STARTS = 3;
+const COLD_STARTS = 5;
 
 function files(dir) {
   const out = [];
