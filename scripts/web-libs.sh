@@ -96,7 +96,8 @@ add_deb_src() {
   fi
   $SUDO install -m 0644 "$tmp" "$out"
   rm -f "$tmp"
-  $SUDO apt-get update -q
+  # To standard error: fetch_source's standard output is the folder it prints.
+  $SUDO apt-get update -q >&2
 }
 
 # Fetches a Debian source package once into $cache/src/<package>; prints its folder.

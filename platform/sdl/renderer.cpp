@@ -83,7 +83,7 @@ std::unique_ptr<PageSource> assetPages(const std::string& folder, const AtlasInd
 namespace {
 
 // Pixels uploaded per call: a page goes up in strips, so the rows in hand stay few.
-constexpr std::size_t kStripBytes = 256 * 1024;
+constexpr std::size_t kStripBytes = std::size_t{256} * 1024;
 
 }  // namespace
 

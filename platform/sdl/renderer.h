@@ -68,7 +68,7 @@ class Renderer {
   void flush(SDL_Texture* texture);
   // The page's texture, made from its pixels when they are there; nullptr until then,
   // or for good when they cannot be had (`why` says why, once).
-  SDL_Texture* page(int page, std::string* why = nullptr);
+  SDL_Texture* page(int n, std::string* why = nullptr);
   // Has SDL compile and link the programs the frames use (an RGBA texture; plain
   // colours where the first page has no white block) by drawing transparent triangles,
   // so that the first frame does not wait for the graphics driver to build them; in the
