@@ -196,21 +196,20 @@ const SceneDef* SceneCatalogue::parsed(std::size_t index) const {
   return &def;
 }
 
-const SceneDef* SceneCatalogue::byName(std::string_view name) const {
+std::optional<std::size_t> SceneCatalogue::find(std::string_view name) const noexcept {
   for (std::size_t i = 0; i < scenes_.size(); ++i)
-    if (scenes_[i].name == name) return parsed(i);
-  return nullptr;
+    if (scenes_[i].name == name) return i;
+  return std::nullopt;
+}
+
+const SceneDef* SceneCatalogue::byName(std::string_view name) const {
+  const auto i = find(name);
+  return i ? parsed(*i) : nullptr;
 }
 
 const SceneDef* SceneCatalogue::byIndex(int index) const {
   if (!contains(index)) return nullptr;
   return parsed(static_cast<std::size_t>(index));
-}
-
-bool SceneCatalogue::contains(std::string_view name) const noexcept {
-  for (const auto& s : scenes_)
-    if (s.name == name) return true;
-  return false;
 }
 
 const std::vector<SceneDef>& SceneCatalogue::scenes() const {

@@ -63,7 +63,7 @@ class SceneCatalogue {
   [[nodiscard]] const SceneDef* byName(std::string_view name) const;
   [[nodiscard]] const SceneDef* byIndex(int index) const;
   // Whether the list has the scene, without parsing it.
-  [[nodiscard]] bool contains(std::string_view name) const noexcept;
+  [[nodiscard]] bool contains(std::string_view name) const noexcept { return find(name).has_value(); }
   [[nodiscard]] bool contains(int index) const noexcept { return index >= 0 && index < count(); }
   [[nodiscard]] int count() const noexcept { return static_cast<int>(scenes_.size()); }
   [[nodiscard]] const std::vector<SceneDef>& scenes() const;
@@ -73,6 +73,8 @@ class SceneCatalogue {
  private:
   struct Unparsed;  // the scenes left to parse (SceneParsing::WhenUsed)
   const SceneDef* parsed(std::size_t index) const;
+  // The build index of the scene of that name.
+  [[nodiscard]] std::optional<std::size_t> find(std::string_view name) const noexcept;
 
   mutable std::vector<SceneDef> scenes_;  // by build index; with WhenUsed only name and index until parsed
   ClipLibrary clips_;

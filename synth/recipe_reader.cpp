@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace synth {
 
@@ -27,6 +28,33 @@ std::string format_number(double value) {
     char text[32];
     const int n = std::snprintf(text, sizeof text, "%g", value);
     return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// The member `key` of `object`, nullptr when it is absent; one of another kind than
+// `fits` asks for fails with "expected <what>, found <its kind>".
+template <class Fits>
+const nlohmann::json* typed_member(const RecipeReader& reader, const nlohmann::json& object,
+                                   std::string_view path, std::string_view key, Fits fits,
+                                   std::string_view what) {
+    auto it = object.find(key);
+    if (it == object.end()) return nullptr;
+    if (!fits(*it)) {
+        reader.fail(RecipeReader::member_path(path, key), "expected " + std::string(what) +
+                                                              ", found " +
+                                                              std::string(json_type_name(*it)));
+    }
+    return &*it;
+}
+
+// A value that must be there; fails with "missing (expected <what>)" when it is not.
+template <class T>
+T required(const RecipeReader& reader, std::optional<T> value, std::string_view path,
+           std::string_view key, std::string_view what) {
+    if (!value) {
+        reader.fail(RecipeReader::member_path(path, key),
+                    "missing (expected " + std::string(what) + ")");
+    }
+    return std::move(*value);
 }
 
 }  // namespace
@@ -96,44 +124,36 @@ void RecipeReader::expect_object(const nlohmann::json& value, std::string_view p
 const nlohmann::json& RecipeReader::expect_array(const nlohmann::json& object,
                                                  std::string_view path,
                                                  std::string_view key) const {
-    const std::string where = member_path(path, key);
-    auto it = object.find(key);
-    if (it == object.end()) fail(where, "missing (expected an array)");
-    if (!it->is_array()) {
-        fail(where, std::string("expected an array, found ") + std::string(json_type_name(*it)));
-    }
-    return *it;
+    auto array = typed_member(
+        *this, object, path, key, [](const nlohmann::json& v) { return v.is_array(); },
+        "an array");
+    if (!array) fail(member_path(path, key), "missing (expected an array)");
+    return *array;
 }
 
 std::optional<std::string> RecipeReader::find_string(const nlohmann::json& object,
                                                      std::string_view path,
                                                      std::string_view key) const {
-    auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (!it->is_string()) {
-        fail(member_path(path, key),
-             std::string("expected a string, found ") + std::string(json_type_name(*it)));
-    }
-    return it->get<std::string>();
+    auto value = typed_member(
+        *this, object, path, key, [](const nlohmann::json& v) { return v.is_string(); },
+        "a string");
+    if (!value) return std::nullopt;
+    return value->get<std::string>();
 }
 
 std::string RecipeReader::get_string(const nlohmann::json& object, std::string_view path,
                                      std::string_view key) const {
-    auto value = find_string(object, path, key);
-    if (!value) fail(member_path(path, key), "missing (expected a string)");
-    return *value;
+    return required(*this, find_string(object, path, key), path, key, "a string");
 }
 
 std::optional<double> RecipeReader::find_number(const nlohmann::json& object,
                                                 std::string_view path, std::string_view key,
                                                 double min, double max) const {
-    auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (!it->is_number()) {
-        fail(member_path(path, key),
-             std::string("expected a number, found ") + std::string(json_type_name(*it)));
-    }
-    const double value = it->get<double>();
+    auto found = typed_member(
+        *this, object, path, key, [](const nlohmann::json& v) { return v.is_number(); },
+        "a number");
+    if (!found) return std::nullopt;
+    const double value = found->get<double>();
     if (!std::isfinite(value) || value < min || value > max) {
         fail(member_path(path, key), format_number(value) + " is out of range (" +
                                          format_number(min) + " to " + format_number(max) + ")");
@@ -143,9 +163,7 @@ std::optional<double> RecipeReader::find_number(const nlohmann::json& object,
 
 double RecipeReader::get_number(const nlohmann::json& object, std::string_view path,
                                 std::string_view key, double min, double max) const {
-    auto value = find_number(object, path, key, min, max);
-    if (!value) fail(member_path(path, key), "missing (expected a number)");
-    return *value;
+    return required(*this, find_number(object, path, key, min, max), path, key, "a number");
 }
 
 std::optional<int> RecipeReader::find_int(const nlohmann::json& object, std::string_view path,
@@ -160,20 +178,17 @@ std::optional<int> RecipeReader::find_int(const nlohmann::json& object, std::str
 
 int RecipeReader::get_int(const nlohmann::json& object, std::string_view path,
                           std::string_view key, int min, int max) const {
-    auto value = find_int(object, path, key, min, max);
-    if (!value) fail(member_path(path, key), "missing (expected a whole number)");
-    return *value;
+    return required(*this, find_int(object, path, key, min, max), path, key,
+                    "a whole number");
 }
 
 std::optional<bool> RecipeReader::find_bool(const nlohmann::json& object, std::string_view path,
                                             std::string_view key) const {
-    auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (!it->is_boolean()) {
-        fail(member_path(path, key),
-             std::string("expected true or false, found ") + std::string(json_type_name(*it)));
-    }
-    return it->get<bool>();
+    auto value = typed_member(
+        *this, object, path, key, [](const nlohmann::json& v) { return v.is_boolean(); },
+        "true or false");
+    if (!value) return std::nullopt;
+    return value->get<bool>();
 }
 
 }  // namespace synth

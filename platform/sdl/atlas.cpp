@@ -20,11 +20,8 @@ std::variant<int, std::string> wholeNumber(const json& obj, const char* key, lon
   return static_cast<int>(n);
 }
 
-constexpr const char* kOutside = "lies outside its page";
-
-// {"x", "y", "w", "h"} lying on a page of that size, or a reason (kOutside when it does
-// not lie on it).
-std::variant<AtlasSprite, std::string> rectangle(const json& obj, int pageWidth, int pageHeight) {
+// {"x", "y", "w", "h"}, or a reason.
+std::variant<AtlasSprite, std::string> rectangle(const json& obj) {
   if (!obj.is_object()) return std::string("expected {\"x\", \"y\", \"w\", \"h\"}");
   AtlasSprite r;
   for (auto [key, out] : {std::pair{"x", &r.x}, std::pair{"y", &r.y}, std::pair{"w", &r.w}, std::pair{"h", &r.h}}) {
@@ -33,8 +30,11 @@ std::variant<AtlasSprite, std::string> rectangle(const json& obj, int pageWidth,
     if (auto* why = std::get_if<std::string>(&n)) return *why;
     *out = std::get<int>(n);
   }
-  if (r.x + r.w > pageWidth || r.y + r.h > pageHeight) return std::string(kOutside);
   return r;
+}
+
+bool liesOn(const AtlasSprite& r, const AtlasPage& page) {
+  return r.x + r.w <= page.width && r.y + r.h <= page.height;
 }
 
 // A page's file name: a plain name beside atlas.json.
@@ -67,8 +67,9 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
         *field = std::get<int>(n);
       }
       if (page.contains("white")) {
-        auto block = rectangle(page["white"], out.width, out.height);
+        auto block = rectangle(page["white"]);
         if (auto* why = std::get_if<std::string>(&block)) return fail(place + "white: " + *why);
+        if (!liesOn(std::get<AtlasSprite>(block), out)) return fail(place + "white: lies outside its page");
         out.white = std::get<AtlasSprite>(block);
         out.white->page = static_cast<int>(p);
       }
@@ -96,14 +97,14 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       pageNumber = std::get<int>(n);
     }
     const AtlasPage& page = index.pages[static_cast<std::size_t>(pageNumber)];
-    auto sprite = rectangle(s, page.width, page.height);
-    if (auto* why = std::get_if<std::string>(&sprite)) {
-      if (*why != kOutside) return fail(place + *why);
+    auto read = rectangle(s);
+    if (auto* why = std::get_if<std::string>(&read)) return fail(place + *why);
+    AtlasSprite& sprite = std::get<AtlasSprite>(read);
+    if (!liesOn(sprite, page))
       return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
                   (index.pages.size() > 1 ? " page " + page.file : std::string(" sheet")));
-    }
-    std::get<AtlasSprite>(sprite).page = pageNumber;
-    index.sprites.emplace(name, std::get<AtlasSprite>(sprite));
+    sprite.page = pageNumber;
+    index.sprites.emplace(name, sprite);
   }
   return index;
 }

@@ -143,6 +143,9 @@ class DesktopGame {
   void handle(const SDL_Event& e);
   void setAway(bool focusLost, bool hidden);
   void remakeGraphics();
+  // Ends the game for good with exit status 1, `why` on stderr (in the browser, where the
+  // loop never ends on its own, it aborts, and the page says that the game stopped).
+  void stop(const std::string& why);
   // Whether the first atlas page is on the graphics card. In the browser it arrives after
   // the program has started: until then no frame is drawn, the world does not start and
   // touches are dropped (nothing is on the screen to touch). One that cannot be had
@@ -268,8 +271,11 @@ void DesktopGame::remakeGraphics() {
   mouseHeld_ = false;
   idle_.wake();
   const std::string why = graphics_.remake();
-  if (why.empty()) return;
-  printError("little-sorters: cannot draw again after the graphics device was reset: " + why);
+  if (!why.empty()) stop("cannot draw again after the graphics device was reset: " + why);
+}
+
+void DesktopGame::stop(const std::string& why) {
+  printError("little-sorters: " + why);
   exitStatus_ = 1;
   quit_ = true;
 #ifdef __EMSCRIPTEN__
@@ -280,24 +286,12 @@ void DesktopGame::remakeGraphics() {
 bool DesktopGame::firstPageIn() {
   if (firstPageIn_ || !graphics_.ready()) return true;
   std::string why;
-  switch (graphics_.renderer().firstPage(why)) {
-    case PageSource::State::Ready:
-      firstPageIn_ = true;
-      clock_.mark("first_page");
-      return true;
-    case PageSource::State::Waiting:
-      return false;
-    case PageSource::State::Failed:
-      break;
-  }
-  printError("little-sorters: " + why);
-  exitStatus_ = 1;
-  quit_ = true;
-#ifdef __EMSCRIPTEN__
-  std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
-#else
-  return false;
-#endif
+  const PageSource::State state = graphics_.renderer().firstPage(why);
+  if (state == PageSource::State::Failed) stop(why);
+  if (state != PageSource::State::Ready) return false;
+  firstPageIn_ = true;
+  clock_.mark("first_page");
+  return true;
 }
 
 void DesktopGame::setAway(bool focusLost, bool hidden) {
@@ -515,14 +509,10 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
   auto sounds = synth::read_sound_recipe(contentDir + "/sounds/sounds.json");
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
-  if (isBuildIndex(options.scene) ? !catalogue.contains(std::stoi(options.scene)) : !catalogue.contains(options.scene))
+  // Where scenes are parsed when first used, looking the first one up parses it now, with
+  // the rest of the start, rather than inside the first frame.
+  if (!(isBuildIndex(options.scene) ? catalogue.byIndex(std::stoi(options.scene)) : catalogue.byName(options.scene)))
     return "--scene: no scene " + options.scene;
-  // Where scenes are parsed when first used, the first one is parsed now, with the rest
-  // of the start, rather than inside the first frame.
-  if (isBuildIndex(options.scene))
-    (void)catalogue.byIndex(std::stoi(options.scene));
-  else
-    (void)catalogue.byName(options.scene);
   return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
                         std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};
 }

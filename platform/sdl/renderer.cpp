@@ -102,10 +102,11 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Render
   auto made = std::unique_ptr<Renderer>(new Renderer(renderer, std::move(index), std::move(pages), diag));
   // SDL's software renderer fills plain triangles faster than it blits textured ones,
   // and its blitting overflows on large triangles: it draws shapes as they are.
-  made->shapesFromWhiteBlocks_ = !(info.name && std::string_view(info.name) == "software");
+  const std::string_view name = info.name ? info.name : "";
+  made->shapesFromWhiteBlocks_ = name != "software";
   std::string why;
   if (made->firstPage(why) == PageSource::State::Failed) return why;
-  made->warmUp();
+  made->warmUp(name.starts_with("opengl"));
   return made;
 }
 
@@ -193,7 +194,7 @@ PageSource::State Renderer::firstPage(std::string& why) {
   return PageSource::State::Failed;
 }
 
-void Renderer::warmUp() {
+void Renderer::warmUp(bool openGL) {
   // Into the window's own drawing buffer, where the frames go: a driver may build a
   // program anew for each kind of target. Nothing shows: the triangle is transparent,
   // and the first frame clears the whole buffer (in the browser the canvas is still
@@ -210,8 +211,7 @@ void Renderer::warmUp() {
   SDL_DestroyTexture(picture);
   // An OpenGL driver (WebGL in the browser) may keep the drawing to itself until the end
   // of the frame: send it on now, so that the driver prepares while the game loads.
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string_view(info.name).starts_with("opengl")) {
+  if (openGL) {
     using Flush = void (*)();
     if (auto flush = reinterpret_cast<Flush>(SDL_GL_GetProcAddress("glFlush"))) flush();
   }

@@ -72,8 +72,9 @@ class Renderer {
   // Has SDL compile and link the programs the frames use (an RGBA texture; plain
   // colours where the first page has no white block) by drawing transparent triangles,
   // so that the first frame does not wait for the graphics driver to build them; in the
-  // browser this happens while the first page is still being decoded.
-  void warmUp();
+  // browser this happens while the first page is still being decoded. `openGL`: SDL draws
+  // with an OpenGL (or WebGL) renderer, whose commands are sent on at once.
+  void warmUp(bool openGL);
 
   SDL_Renderer* renderer_;
   AtlasIndex index_;

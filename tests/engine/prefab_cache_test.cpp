@@ -110,12 +110,19 @@ Files sharedPrefabs() {
   return f;
 }
 
+// The behaviour classes the fixtures' scenes use.
+class PrefabCache : public ::testing::Test {
+ protected:
+  PrefabCache() {
+    registry.add<Marker>("Marker");
+    registry.add<Pointing>("Pointing");
+  }
+  engine::Registry registry;
+};
+
 }  // namespace
 
-TEST(PrefabCache, ScenesAreTheSameAsEachParsedAloneAndEachPrefabIsReadOnce) {
-  engine::Registry registry;
-  registry.add<Marker>("Marker");
-  registry.add<Pointing>("Pointing");
+TEST_F(PrefabCache, ScenesAreTheSameAsEachParsedAloneAndEachPrefabIsReadOnce) {
   Files files = sharedPrefabs();
   auto loaded = engine::SceneCatalogue::load(files.source(), registry);
   ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(loaded)) << std::get<engine::ContentError>(loaded).message;
@@ -149,10 +156,7 @@ TEST(PrefabCache, ScenesAreTheSameAsEachParsedAloneAndEachPrefabIsReadOnce) {
   EXPECT_EQ(field(go.behaviours[0], "target").refs[0].index, curtain.index) << "one copy of a template per scene";
 }
 
-TEST(PrefabCache, ScenesParsedWhenUsedAreTheSameAsThoseParsedAtLoadInAnyOrder) {
-  engine::Registry registry;
-  registry.add<Marker>("Marker");
-  registry.add<Pointing>("Pointing");
+TEST_F(PrefabCache, ScenesParsedWhenUsedAreTheSameAsThoseParsedAtLoadInAnyOrder) {
   Files eagerFiles = sharedPrefabs();
   auto eagerLoaded = engine::SceneCatalogue::load(eagerFiles.source(), registry);
   ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(eagerLoaded));
@@ -189,7 +193,7 @@ TEST(PrefabCache, ScenesParsedWhenUsedAreTheSameAsThoseParsedAtLoadInAnyOrder) {
   }
 }
 
-TEST(PrefabCache, AFaultThroughAPrefabAnEarlierSceneUsedNamesTheLaterScene) {
+TEST_F(PrefabCache, AFaultThroughAPrefabAnEarlierSceneUsedNamesTheLaterScene) {
   struct Case {
     const char* what;
     std::string two;  // the second scene's file; the first one uses the same prefabs without fault
@@ -215,9 +219,6 @@ TEST(PrefabCache, AFaultThroughAPrefabAnEarlierSceneUsedNamesTheLaterScene) {
        "content/prefabs/t4.json: behaviours[0].target: templates refer to each other too deeply"},
   };
   for (const Case& c : cases) {
-    engine::Registry registry;
-    registry.add<Marker>("Marker");
-    registry.add<Pointing>("Pointing");
     Files files = sharedPrefabs();
     for (int i = 0; i < 5; ++i)
       files.text["prefabs/t" + std::to_string(i) + ".json"] =

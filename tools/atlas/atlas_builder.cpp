@@ -4,7 +4,7 @@
 #include "pack.hpp"
 #include "png_io.hpp"
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,12 +100,8 @@ AtlasResult build_atlas(const Recipe& recipe, const std::vector<PagePlan>& plan,
     // Every page also carries a small opaque white block: the game draws its flat shapes
     // from it with the page's texture, so that they do not split a run of pictures from
     // the same page into separate draws.
-    const Rgba8Image white = [] {
-        Rgba8Image block(kWhiteBlock, kWhiteBlock);
-        for (int y = 0; y < kWhiteBlock; ++y)
-            for (int x = 0; x < kWhiteBlock; ++x) std::memset(block.at(x, y), 255, 4);
-        return block;
-    }();
+    Rgba8Image white(kWhiteBlock, kWhiteBlock);
+    std::fill(white.rgba.begin(), white.rgba.end(), std::uint8_t{255});
     for (const PagePlan& page : plan) {
         std::vector<Size> sizes;
         sizes.reserve(page.sprites.size() + 1);
