@@ -37,6 +37,8 @@ describe('the page', () => {
 
   it('resumes suspended sound after a drag alone', async () => {
     const page = await h.openGame(ctx);
+    // The game makes its audio context with its second frame, after the first scene began.
+    await h.until(async () => (await h.audioState(page)) !== null, 'the page has its audio context');
     // Drags over empty background: no tap, no click. Twice, since a first touch may also
     // be caught by one-off listeners of the libraries; the page's own must hold each time.
     for (let round = 0; round < 2; round++) {
