@@ -32,7 +32,7 @@ const char* const kTags[] = {"first", "second", "third"};
 
 // A counter at the origin and four plain pictures of each tag waiting in a row.
 json countingScene(const char* cls) {
-  json objects = {target("counter", "basket", {0, 0}, {2, 2}, {{{"class", cls}}})};
+  json objects = json::array({target("counter", "basket", {0, 0}, {2, 2}, json::array({json::object({{"class", cls}})}))});
   for (int t = 0; t < 3; ++t)
     for (int i = 0; i < 4; ++i)
       objects.push_back({{"name", std::string(kTags[t]) + "_" + std::to_string(i)},

@@ -76,7 +76,7 @@ TEST_P(IngredientCatch, OtherPlacesIgnoreItItsOwnPlaceTakesIt) {
   const Ingredient& k = *GetParam().kind;
   const float edge = GetParam().edge;
   const Vec2 own = kPlaceAt[indexOf(k)];
-  Level level(kitchen({ingredient(k, "topping", {0, 2}, edge)}));
+  Level level(kitchen(json::array({ingredient(k, "topping", {0, 2}, edge)})));
 
   std::vector<Vec2> wrong;
   for (int i = 0; i < 4; ++i)
@@ -188,8 +188,8 @@ TEST_P(PlacingMusic, SoundsOncePerWinMusic) {
     toppings.push_back(ingredient(*kAll[i], std::string("topping_") + kAll[i]->place,
                                   {-6.0f + 4.0f * static_cast<float>(i), 3}, 0.1f, !c.shared));
   json group = {{"name", "toppings"}, {"children", toppings}};
-  if (c.shared) group["behaviours"] = {{{"class", "WinMusic"}, {"enabled", false}, {"sourse", "snd_place"}}};
-  Level level(kitchen({group}));
+  if (c.shared) group["behaviours"] = json::array({json::object({{"class", "WinMusic"}, {"enabled", false}, {"sourse", "snd_place"}})});
+  Level level(kitchen(json::array({group})));
   for (int i = 0; i < 4; ++i) {
     level.obj(std::string("topping_") + kAll[i]->place).setPosition({kPlaceAt[i].x, kPlaceAt[i].y, 0});
     level.frames(30);

@@ -48,7 +48,7 @@ json toy(const ToyKind& k, const std::string& name, Vec2 at, json rule) {
           {"tag", k.tag},
           {"position", {at.x, at.y}},
           {"collider", {{"shape", "circle"}, {"radius", 0.5}}},
-          {"animation", {{"clips", {"ToyAnimation 1"}}}},
+          {"animation", json::object({{"clips", json::array({"ToyAnimation 1"})}})},
           {"behaviours", {{{"class", "Drag1"}, {"click", "snd_click"}}, {{"class", "ToyAnim"}}, rule}}};
 }
 
@@ -57,7 +57,7 @@ json room(json toys) {
   json objects = {soundObject("snd_click", "click"), soundObject("snd_right", "pop")};
   for (int i = 0; i < 3; ++i)
     objects.push_back(target(std::string("box_") + kKinds[i].tag, kKinds[i].box, kBoxAt[i], {2.4f, 2},
-                             {{{"class", kKinds[i].counter}}}));
+                             json::array({json::object({{"class", kKinds[i].counter}})})));
   for (auto& t : toys) objects.push_back(std::move(t));
   return objects;
 }
@@ -73,7 +73,7 @@ class ToyCatch : public ::testing::TestWithParam<int> {};
 TEST_P(ToyCatch, OtherBoxesIgnoreItItsOwnBoxTakesItIn) {
   const ToyKind& k = kKinds[GetParam()];
   const Vec2 spot = kBoxAt[GetParam()] + Vec2{-0.5f, 0.3f};
-  Level level(room({toy(k, "toy", {0, 2}, {{"target", {spot.x, spot.y}}, {"edge", 0}})}));
+  Level level(room(json::array({toy(k, "toy", {0, 2}, {{"target", {spot.x, spot.y}}, {"edge", 0}})})));
 
   std::vector<Vec2> wrong;
   for (int i = 0; i < 3; ++i)
@@ -168,7 +168,7 @@ TEST_P(ToyThatDoesNotGlide, IsFrozenAndCountedWhereItEntered) {
   json rule = c.rule;
   rule["target"] = {0, -3.4};
   if (!rule.contains("edge")) rule["edge"] = 0;
-  Level level(room({toy(kKinds[1], "toy", {0, 2}, rule)}));
+  Level level(room(json::array({toy(kKinds[1], "toy", {0, 2}, rule)})));
   level.drag("toy", {kBoxAt[1]});
   const engine::Vec3 caughtAt = level.obj("toy").position();
   EXPECT_GT(caughtAt.y, -2.5f) << "caught at the box's edge";
