@@ -6,6 +6,10 @@
 //
 // The sequence runs once per level: starting it again on every passing frame would
 // stack one more overlay copy on every frame of the last second.
+//
+// In the frame the sequence begins (the frame the victory sound starts) the controller
+// also enables the level's Celebration, if it has one, and the last level of a chain
+// gives that mini-game's sticker.
 #pragma once
 
 #include <span>
@@ -16,6 +20,8 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "mechanics/celebration.h"
+#include "navigation/stickers.h"
 #include "navigation/transitions.h"
 #include "sound/sound_on_enable.h"
 
@@ -29,7 +35,7 @@ struct Goal {
 
 // `goal<BoxOne, &BoxOne::rightOne>`; the flag may also belong to a base of T.
 template <class T, auto Flag>
-  requires std::is_same_v<decltype(std::declval<const T&>().*Flag), const bool&>
+requires std::is_same_v<decltype(std::declval<const T&>().*Flag), const bool&>
 inline constexpr Goal goal{[](const engine::GameObject& root) {
   const T* g = root.behaviourInChildren<T>();
   return g != nullptr && g->*Flag;
@@ -64,7 +70,14 @@ struct CompletionSpec {
   SceneTarget target;
   const char* overlayField;  // "EndScene", or "endScene" in the pizza levels
   EntryPoint entry = EntryPoint::EveryFrame;
+  const char* sticker = nullptr;  // the last level of a chain: its chooser button, whose sticker it gives
 };
+
+// The same level as the last of its chain, giving the sticker of `chooserButton`.
+[[nodiscard]] constexpr CompletionSpec lastOfChain(CompletionSpec spec, const char* chooserButton) {
+  spec.sticker = chooserButton;
+  return spec;
+}
 
 // `Self` is the named controller:
 //   inline constexpr Goal kFruitGoals[] = {goal<one, &one::rightOne>, ...};
@@ -87,11 +100,7 @@ class CompletionController : public engine::Behaviour {
   }
 
   // The goal test and, on success, the completion sequence (winter levels only).
-  void Win()
-    requires(S.entry == EntryPoint::Win)
-  {
-    completeWhenGoalsMet();
-  }
+  void Win() requires(S.entry == EntryPoint::Win) { completeWhenGoalsMet(); }
 
   // True from the frame in which the completion sequence began.
   [[nodiscard]] bool complete() const noexcept { return complete_; }
@@ -120,6 +129,13 @@ class CompletionController : public engine::Behaviour {
     complete_ = true;
     startRoutine(overlayRoutine());
     startRoutine(delayedSceneChange(world(), S.nextSceneDelay, S.target));  // Next (MainMenu in pizza)
+    celebrate();
+  }
+
+  // Beside the level's end, not part of it: neither can stop the sequence.
+  void celebrate() {
+    if (auto* c = object().template behaviourInChildren<Celebration>()) c->setEnabled(true);
+    if constexpr (S.sticker != nullptr) stickers::award(world(), S.sticker);
   }
 
   bool enableSound() {
