@@ -1,12 +1,13 @@
 // Preferences persist across restarts, are written atomically, and a damaged file
 // falls back to the defaults.
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/headless/file_preferences.h"
 #include "platform/headless/headless_services.h"

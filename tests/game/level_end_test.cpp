@@ -2,11 +2,11 @@
 // victory sound starts the pictures cheer and confetti falls, while the overlay and the
 // next scene keep their times; the last level of a chain gives its mini-game's sticker,
 // which the chooser shows from then on.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "content_fixture.h"
 #include "engine/game_object.h"

@@ -2,14 +2,14 @@
 // that reacts to pokes (the menus' pictures, the chooser's, one level of each mini-game)
 // gives an animation and a sound and changes nothing else, and a press on a picture that
 // can be dragged still starts its drag, never a poke beneath it.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "content_fixture.h"
 #include "engine/game_object.h"

@@ -1,9 +1,9 @@
 // Level completion controllers: the timeline from the first frame in which every goal is
 // met, levels that never complete, and where each family looks for its victory sound.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "play_fixture.h"
@@ -61,12 +61,8 @@ json levelScene(const Family& f, Sound sound) {
       case VictorySound::WinMusicBelow:  // two levels down, beneath the first goal
         level["children"][0]["children"][0]["children"] = json::array({soundObject("WinMusic", "sourse")});
         break;
-      case VictorySound::WinMusicOnSelf:
-        selfSound("WinMusic", "sourse");
-        break;
-      case VictorySound::ChildrenSoundOnSelf:
-        selfSound("ChildrenSound", "source");
-        break;
+      case VictorySound::WinMusicOnSelf: selfSound("WinMusic", "sourse"); break;
+      case VictorySound::ChildrenSoundOnSelf: selfSound("ChildrenSound", "source"); break;
       case VictorySound::AudioSourceOnSelf:
         level["audio"] = {{"clip", "victory"}, {"play_on_enable", true}, {"enabled", false}};
         break;
@@ -76,12 +72,8 @@ json levelScene(const Family& f, Sound sound) {
       case VictorySound::WinMusicBelow:  // beneath it, but on an inactive object
         level["children"].push_back(soundObject("WinMusic", "sourse", false));
         break;
-      case VictorySound::WinMusicOnSelf:
-        level["children"].push_back(soundObject("WinMusic", "sourse"));
-        break;
-      case VictorySound::ChildrenSoundOnSelf:
-        selfSound("WinMusic", "sourse");
-        break;
+      case VictorySound::WinMusicOnSelf: level["children"].push_back(soundObject("WinMusic", "sourse")); break;
+      case VictorySound::ChildrenSoundOnSelf: selfSound("WinMusic", "sourse"); break;
       case VictorySound::AudioSourceOnSelf:
         level["children"].push_back(
             {{"name", "music"}, {"audio", {{"clip", "victory"}, {"play_on_enable", true}, {"enabled", false}}}});
@@ -270,9 +262,7 @@ TEST(Completion, WithSoundOffTheSequenceKeepsItsTimingSilently) {
 
 namespace {
 template <class C>
-concept HasWinOperation = requires(C& c) {
-  c.Win();
-};
+concept HasWinOperation = requires(C& c) { c.Win(); };
 }  // namespace
 
 static_assert(HasWinOperation<playtest::SnowWin>);
