@@ -6,6 +6,10 @@
 //
 // The sequence runs once per level: starting it again on every passing frame would
 // stack one more overlay copy on every frame of the last second.
+//
+// In the frame the sequence begins (the frame the victory sound starts) the controller
+// also enables the level's Celebration, if it has one, and the last level of a chain
+// gives that mini-game's sticker.
 #pragma once
 
 #include <span>
@@ -16,6 +20,8 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "mechanics/celebration.h"
+#include "navigation/stickers.h"
 #include "navigation/transitions.h"
 #include "sound/sound_on_enable.h"
 
@@ -64,7 +70,14 @@ struct CompletionSpec {
   SceneTarget target;
   const char* overlayField;  // "EndScene", or "endScene" in the pizza levels
   EntryPoint entry = EntryPoint::EveryFrame;
+  const char* sticker = nullptr;  // the last level of a chain: its chooser button, whose sticker it gives
 };
+
+// The same level as the last of its chain, giving the sticker of `chooserButton`.
+[[nodiscard]] constexpr CompletionSpec lastOfChain(CompletionSpec spec, const char* chooserButton) {
+  spec.sticker = chooserButton;
+  return spec;
+}
 
 // `Self` is the named controller:
 //   inline constexpr Goal kFruitGoals[] = {goal<one, &one::rightOne>, ...};
@@ -120,6 +133,13 @@ class CompletionController : public engine::Behaviour {
     complete_ = true;
     startRoutine(overlayRoutine());
     startRoutine(delayedSceneChange(world(), S.nextSceneDelay, S.target));  // Next (MainMenu in pizza)
+    celebrate();
+  }
+
+  // Beside the level's end, not part of it: neither can stop the sequence.
+  void celebrate() {
+    if (auto* c = object().template behaviourInChildren<Celebration>()) c->setEnabled(true);
+    if constexpr (S.sticker != nullptr) stickers::award(world(), S.sticker);
   }
 
   bool enableSound() {

@@ -1,9 +1,11 @@
 #include "mechanics/register_mechanics.h"
 
 #include "engine/registry.h"
+#include "mechanics/celebration.h"
 #include "mechanics/drag.h"
 #include "mechanics/drag_animation.h"
 #include "mechanics/fruit_companions.h"
+#include "mechanics/poke_reaction.h"
 
 namespace game {
 
@@ -16,6 +18,8 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<FruitThree>("FruitThree");
   registry.add<ToyAnim>("ToyAnim");
   registry.add<NewBehaviourScript>("NewBehaviourScript");
+  registry.add<PokeReaction>("PokeReaction");
+  registry.add<Celebration>("Celebration");
 }
 
 }  // namespace game

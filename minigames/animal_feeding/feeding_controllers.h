@@ -24,7 +24,8 @@ inline constexpr Goal kWinAnimalThreeGoals[] = {goal<RightDog, &RightDog::flag>,
 
 inline constexpr CompletionSpec kWinAnimal = feedingLevel(kWinAnimalGoals, SceneTarget::at(13));
 inline constexpr CompletionSpec kWinAnimalTwo = feedingLevel(kWinAnimalTwoGoals, SceneTarget::at(14));
-inline constexpr CompletionSpec kWinAnimalThree = feedingLevel(kWinAnimalThreeGoals, SceneTarget::named("Choose"));
+inline constexpr CompletionSpec kWinAnimalThree =
+    lastOfChain(feedingLevel(kWinAnimalThreeGoals, SceneTarget::named("Choose")), "AnimalEat");
 
 class WinAnimal final : public CompletionController<WinAnimal, kWinAnimal> {};
 class WinAnimalTwo final : public CompletionController<WinAnimalTwo, kWinAnimalTwo> {};

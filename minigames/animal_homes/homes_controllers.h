@@ -20,7 +20,7 @@ constexpr CompletionSpec homesLevel(SceneTarget target) {
 
 inline constexpr CompletionSpec kWinPuzzle = homesLevel(SceneTarget::at(18));
 inline constexpr CompletionSpec kWinPuzzle1 = homesLevel(SceneTarget::at(19));
-inline constexpr CompletionSpec kWinPuzzle2 = homesLevel(SceneTarget::named("Choose"));
+inline constexpr CompletionSpec kWinPuzzle2 = lastOfChain(homesLevel(SceneTarget::named("Choose")), "AnimalHouseLevel");
 
 class WinPuzzle final : public CompletionController<WinPuzzle, kWinPuzzle> {};
 class WinPuzzle1 final : public CompletionController<WinPuzzle1, kWinPuzzle1> {};

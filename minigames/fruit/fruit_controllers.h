@@ -24,7 +24,7 @@ inline constexpr CompletionSpec kWin = fruitLevel(SceneTarget::at(4));
 inline constexpr CompletionSpec kWin1 = fruitLevel(SceneTarget::at(5));
 inline constexpr CompletionSpec kWin2 = fruitLevel(SceneTarget::at(6));
 inline constexpr CompletionSpec kWin3 = fruitLevel(SceneTarget::at(7));
-inline constexpr CompletionSpec kWin4 = fruitLevel(SceneTarget::named("Choose"));
+inline constexpr CompletionSpec kWin4 = lastOfChain(fruitLevel(SceneTarget::named("Choose")), "FruitLevel");
 
 class Win final : public CompletionController<Win, kWin> {};
 class Win1 final : public CompletionController<Win1, kWin1> {};

@@ -23,7 +23,7 @@ inline constexpr Goal kPizzaGoals[] = {
 
 inline constexpr CompletionSpec kWinPizza = pizzaLevel(SceneTarget::at(16));
 inline constexpr CompletionSpec kWinPizza1 = pizzaLevel(SceneTarget::at(17));
-inline constexpr CompletionSpec kWinPizza2 = pizzaLevel(SceneTarget::named("Choose"));
+inline constexpr CompletionSpec kWinPizza2 = lastOfChain(pizzaLevel(SceneTarget::named("Choose")), "PizzaLevel");
 
 class WinPizza final : public CompletionController<WinPizza, kWinPizza> {};
 class WinPizza1 final : public CompletionController<WinPizza1, kWinPizza1> {};

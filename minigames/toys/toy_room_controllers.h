@@ -21,7 +21,7 @@ inline constexpr Goal kToyRoomGoals[] = {
 
 inline constexpr CompletionSpec kWinRoom = toyRoomLevel(SceneTarget::at(10));
 inline constexpr CompletionSpec kWinRoom1 = toyRoomLevel(SceneTarget::at(11));
-inline constexpr CompletionSpec kWinRoom2 = toyRoomLevel(SceneTarget::named("Choose"));
+inline constexpr CompletionSpec kWinRoom2 = lastOfChain(toyRoomLevel(SceneTarget::named("Choose")), "ToysLevel");
 
 class WinRoom final : public CompletionController<WinRoom, kWinRoom> {};
 class WinRoom1 final : public CompletionController<WinRoom1, kWinRoom1> {};

@@ -20,7 +20,7 @@ constexpr CompletionSpec winterLevel(SceneTarget target) {
 
 inline constexpr CompletionSpec kChristmasWin = winterLevel(SceneTarget::at(21));
 inline constexpr CompletionSpec kChristmasWin1 = winterLevel(SceneTarget::at(22));
-inline constexpr CompletionSpec kChristmasWin2 = winterLevel(SceneTarget::named("Choose"));
+inline constexpr CompletionSpec kChristmasWin2 = lastOfChain(winterLevel(SceneTarget::named("Choose")), "Winter");
 
 class ChristmasWin final : public CompletionController<ChristmasWin, kChristmasWin> {};
 class ChristmasWin1 final : public CompletionController<ChristmasWin1, kChristmasWin1> {};

@@ -52,11 +52,17 @@ TEST(Preferences, DamagedFileFallsBackToDefaultsWithOneMessageAndIsRewritten) {
   }
 }
 
+// A sticker won earlier is kept through every kill, while the writer goes on writing
+// the sound switch and marking the sticker as shown.
 TEST(Preferences, AKilledWriterLeavesTheOldOrTheNewValue) {
   const std::string path = tempDir() + "/torn.json";
   headless::SeededRandom rng(5);
   headless::StderrDiagnostics diag(false);
-  { headless::FilePreferences(path, diag).set("Music", "value-0"); }
+  {
+    headless::FilePreferences p(path, diag);
+    p.set("Music", "value-0");
+    p.set("Sticker.Winter", "new");
+  }
   int survived = 0;
   for (int round = 1; round <= 200; ++round) {
     const std::string before = headless::FilePreferences(path, diag).get("Music");
@@ -66,7 +72,10 @@ TEST(Preferences, AKilledWriterLeavesTheOldOrTheNewValue) {
       headless::StderrDiagnostics quiet(false);
       headless::FilePreferences p(path, quiet);
       // A long value makes the write take a while, so kills land inside it.
-      for (int i = 0;; ++i) p.set("Music", "value-" + std::to_string(round) + std::string(4096, 'x') + std::to_string(i));
+      for (int i = 0;; ++i) {
+        p.set("Music", "value-" + std::to_string(round) + std::string(4096, 'x') + std::to_string(i));
+        p.set("Sticker.Winter", i % 2 ? "new" : "yes");
+      }
     }
     ::usleep(static_cast<useconds_t>(rng.range(0, 3000)));
     ::kill(child, SIGKILL);
@@ -76,6 +85,8 @@ TEST(Preferences, AKilledWriterLeavesTheOldOrTheNewValue) {
     const std::string after = headless::FilePreferences(path, check).get("Music");
     EXPECT_TRUE(check.warnings.empty()) << "round " << round << ": the file was torn";
     EXPECT_TRUE(after == before || after.rfind("value-" + std::to_string(round), 0) == 0) << "round " << round;
+    const std::string sticker = headless::FilePreferences(path, check).get("Sticker.Winter");
+    EXPECT_TRUE(sticker == "new" || sticker == "yes") << "round " << round << ": the sticker was lost";
     ++survived;
   }
   EXPECT_EQ(survived, 200);

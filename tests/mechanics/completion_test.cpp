@@ -1,5 +1,6 @@
 // Level completion controllers: the timeline from the first frame in which every goal is
 // met, levels that never complete, and where each family looks for its victory sound.
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -283,4 +284,71 @@ TEST(Completion, TheWinOperationHoldsTheGoalTestAndTheSequence) {
   EXPECT_EQ(victorySounds(p).size(), 1u);
   ASSERT_EQ(p.events("spawn").size(), 1u);
   EXPECT_NEAR(p.events("spawn")[0].time, called + f.overlayDelay, 1e-6);
+}
+
+// The cheer and the sticker come with the level's end, in the frame the victory sound
+// starts (or would start): a level that never ends without its sound has neither, one that
+// ends without music (sound last) still has both. Only pictures holding the cheer clip
+// cheer, each with a sparkle; the confetti falls once.
+TEST(Completion, CelebratesAndGivesItsStickerInTheFrameItCompletes) {
+  struct Case {
+    const Family& family;
+    const char* sticker;
+  };
+  for (Sound sound : {Sound::Laid, Sound::Missing}) {
+    for (const Case& c : {Case{kFamilies[1], "Sticker.Shelves"}, Case{kFamilies[3], "Sticker.Burrows"}}) {
+      const Family& f = c.family;
+      SCOPED_TRACE(std::string(f.cls) + (sound == Sound::Missing ? " without sound" : ""));
+      json scene = levelScene(f, sound);
+      scene["objects"][0]["behaviours"].push_back({{"class", "Celebration"},
+                                                   {"enabled", false},
+                                                   {"sparkle", "prefab:overlay"},
+                                                   {"confetti", "prefab:overlay"}});
+      for (const char* clip : {"cheer jump", "ToyAnimation 1"})
+        scene["objects"].push_back({{"name", std::string("picture with ") + clip},
+                                    {"position", {1, 2}},
+                                    {"sprite", {{"sprite", "apple"}}},
+                                    {"animation", {{"clips", {clip}}}}});
+      Play p;
+      p.addScene("level", scene.dump());
+      p.start("level");
+      p.wait(0.5);
+      EXPECT_TRUE(p.events("anim").empty());
+      for (const auto& g : f.goals) setGoal(p, g);
+      p.frames(1);
+      const long long t = p.world().frame();
+      const bool ends = sound == Sound::Laid || f.completesWithoutSound;
+
+      const auto anims = p.events("anim");
+      const auto prefs = p.events("pref");
+      if (!ends) {
+        p.wait(f.nextSceneDelay + 1);
+        EXPECT_TRUE(p.events("anim").empty());
+        EXPECT_TRUE(p.events("spawn").empty());
+        EXPECT_TRUE(p.events("pref").empty());
+        continue;
+      }
+      ASSERT_EQ(anims.size(), 1u);
+      EXPECT_EQ(anims[0].fields["object"], "picture with cheer jump");
+      EXPECT_EQ(anims[0].frame, t);
+      const auto spawns = p.events("spawn");
+      ASSERT_EQ(spawns.size(), 2u) << "a sparkle and the confetti";
+      bool sparkleOverPicture = false;
+      for (engine::GameObject* o : p.world().objects()) {
+        const engine::Vec3 at = o->position();
+        sparkleOverPicture = sparkleOverPicture ||
+                             (o->name() == "overlay" && std::abs(at.x - 1.5f) < 1e-5f && std::abs(at.y - 2.6f) < 1e-5f);
+      }
+      EXPECT_TRUE(sparkleOverPicture) << "a sparkle at the celebration's offset from the picture";
+      for (const auto& e : spawns) EXPECT_EQ(e.frame, t);
+      ASSERT_EQ(prefs.size(), 1u);
+      EXPECT_EQ(prefs[0].fields["key"], c.sticker);
+      EXPECT_EQ(prefs[0].fields["value"], "new");
+      EXPECT_EQ(prefs[0].frame, t);
+
+      p.wait(f.nextSceneDelay + 1);
+      EXPECT_EQ(p.events("spawn").size(), 3u) << "the overlay, later, as before";
+      EXPECT_EQ(p.events("pref").size(), 1u) << "given once";
+    }
+  }
 }

@@ -85,14 +85,17 @@ using game::VictorySound;
 inline constexpr CompletionSpec kOrchardWin{kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5,
                                             SceneTarget::at(0), "EndScene"};
 // Toy-room and feeding-like: WinMusic on its own object.
-inline constexpr CompletionSpec kShelfWin{kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5,
-                                          SceneTarget::named("after"), "EndScene"};
+// Also the last level of a chain, giving the sticker of "Shelves".
+inline constexpr CompletionSpec kShelfWin = game::lastOfChain(
+    {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, SceneTarget::named("after"), "EndScene"},
+    "Shelves");
 // Pizza-like: ChildrenSound on its own object, 3 s and 4 s, `endScene`.
 inline constexpr CompletionSpec kOvenWin{kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4,
                                          SceneTarget::named("after"), "endScene"};
 // Homes-like: WinMusic on its own object, the routines first and the sound last.
-inline constexpr CompletionSpec kBurrowWin{kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5,
-                                           SceneTarget::at(0), "EndScene"};
+// Also the last level of a chain, giving the sticker of "Burrows".
+inline constexpr CompletionSpec kBurrowWin = game::lastOfChain(
+    {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, SceneTarget::at(0), "EndScene"}, "Burrows");
 // Winter-like: one goal, the audio source on its own object, entered through Win().
 inline constexpr CompletionSpec kSnowWin{kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5,
                                          SceneTarget::named("after"), "EndScene", EntryPoint::Win};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "mechanics/poke_reaction.h"
 #include "nav_support.h"
 #include "navigation/answer_wrong.h"
 #include "navigation/main_menu.h"
@@ -31,11 +32,14 @@ engine::GameObject& root(engine::GameObject& o) {
   return *r;
 }
 
-// Objects a finger acts on: a collider and at least one behaviour.
+// Objects a finger acts on: a collider and at least one behaviour. A picture that only
+// answers a poke (a flower that wiggles) leads nowhere and is not a button.
 std::vector<engine::GameObject*> buttons(RealGame& g) {
   std::vector<engine::GameObject*> out;
-  for (engine::GameObject* o : g.world().objects())
-    if (o->collider() && !o->behaviours().empty()) out.push_back(o);
+  for (engine::GameObject* o : g.world().objects()) {
+    const bool onlyPoked = o->behaviours().size() == 1 && o->behaviour<game::PokeReaction>();
+    if (o->collider() && !o->behaviours().empty() && !onlyPoked) out.push_back(o);
+  }
   return out;
 }
 

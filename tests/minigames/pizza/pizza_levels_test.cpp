@@ -31,29 +31,26 @@ INSTANTIATE_TEST_SUITE_P(Chain, PizzaLevel,
                                            LevelCase{"pizza_3", "Choose", 3, 4}),
                          SceneName());
 
-// One level lets its toppings share one placing sound on a common ancestor, another gives
-// each topping its own; every one is laid out disabled.
-TEST(PizzaLevels, ShareThePlacingSoundInOneLevelAndNotInAnother) {
-  int shared = 0, own = 0;
+// Every right drop sounds: each topping of every level has a placing sound of its own,
+// laid out disabled. (A sound shared on a common ancestor would pop at the first catch
+// only; the rule tests keep that case on a small scene.)
+TEST(PizzaLevels, EveryToppingHasItsOwnPlacingSound) {
   for (const char* scene : {"Pizza", "pizza_2", "pizza_3"}) {
     auto sim = enterLevel(scene);
     std::set<const game::WinMusic*> sounds;
-    int toppings = 0, onThemselves = 0;
+    int toppings = 0;
     for (engine::GameObject* o : sim->world().objects()) {
       if (placeOf(*o).empty()) continue;
       ++toppings;
       const game::WinMusic* m = o->behaviourInParent<game::WinMusic>();
       ASSERT_NE(m, nullptr) << scene << ": " << o->name() << " has no placing sound";
       EXPECT_FALSE(m->enabled()) << scene;
+      EXPECT_EQ(&m->object(), o) << scene << ": " << o->name() << " shares its placing sound";
       sounds.insert(m);
-      if (&m->object() == o) ++onThemselves;
     }
     EXPECT_EQ(toppings, 4) << scene;
-    if (sounds.size() == 1) ++shared;
-    if (onThemselves == 4) ++own;
+    EXPECT_EQ(sounds.size(), 4u) << scene;
   }
-  EXPECT_GE(shared, 1);
-  EXPECT_GE(own, 1);
 }
 
 }  // namespace
