@@ -30,7 +30,8 @@ bool overlapsAt(engine::GameObject& picture, engine::Vec2 at, engine::GameObject
   const engine::Collider* cp = picture.collider();
   const engine::Collider* ct = target.collider();
   if (!cp || !ct) return false;
-  return engine::TriggerGrid::overlap(engine::colliderShape(*cp, at), engine::colliderShape(*ct, target.position().xy()));
+  return engine::TriggerGrid::overlap(engine::colliderShape(*cp, at),
+                                      engine::colliderShape(*ct, target.position().xy()));
 }
 
 LevelRules::LevelRules(const engine::World& world) : objects_(world.objects()) {

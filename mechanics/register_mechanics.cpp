@@ -4,6 +4,8 @@
 #include "mechanics/drag.h"
 #include "mechanics/drag_animation.h"
 #include "mechanics/fruit_companions.h"
+#include "mechanics/hint_hand.h"
+#include "mechanics/not_this_one.h"
 
 namespace game {
 
@@ -16,6 +18,10 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<FruitThree>("FruitThree");
   registry.add<ToyAnim>("ToyAnim");
   registry.add<NewBehaviourScript>("NewBehaviourScript");
+  registry.add<HintHand>("HintHand");
+  registry.add<NotThisOne>("NotThisOne");
+  // Which levels showed their first hint belongs to a run of the program.
+  registry.addProgramReset([] { HintHand::resetRun(); });
 }
 
 }  // namespace game

@@ -58,7 +58,9 @@ class TagCounter : public engine::Behaviour, public CatchRule, public LevelGoal 
   }
 
  private:
-  [[nodiscard]] static bool counts(const engine::GameObject& entrant) { return entrant.tag() == std::string_view(S.tag); }
+  [[nodiscard]] static bool counts(const engine::GameObject& entrant) {
+    return entrant.tag() == std::string_view(S.tag);
+  }
 
   int count_ = 0;  // entries counted so far
 };
