@@ -14,6 +14,12 @@ bool canBeMoved(engine::GameObject& object) {
                      [](const auto& b) { return b->live() && b->movesWithPointer(); });
 }
 
+std::size_t movableCount(const engine::World& world) {
+  const auto objects = world.objects();
+  return static_cast<std::size_t>(
+      std::count_if(objects.begin(), objects.end(), [](engine::GameObject* o) { return canBeMoved(*o); }));
+}
+
 bool isPicture(const engine::GameObject& object) {
   return std::any_of(object.behaviours().begin(), object.behaviours().end(),
                      [](const auto& b) { return b->movesWithPointer(); });

@@ -3,6 +3,7 @@
 // only gathers them and knows which objects are pictures and which can touch.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -16,6 +17,8 @@ namespace game {
 // A picture the child can drag now: active, with an enabled collider and a live behaviour
 // that moves with the pointer.
 [[nodiscard]] bool canBeMoved(engine::GameObject& object);
+// How many pictures of the running scene the child can drag now.
+[[nodiscard]] std::size_t movableCount(const engine::World& world);
 // A picture of the level, also one caught since: it carries or carried a behaviour that
 // moves with the pointer.
 [[nodiscard]] bool isPicture(const engine::GameObject& object);

@@ -64,13 +64,13 @@ void HintHand::onStart() {
   firstVisit_ = scene && !firstShownIn_.count(scene->name);
   quietSince_ = world().time();
   wait_ = firstVisit_ ? firstDelay : idleSeconds;
-  movableCount_ = LevelRules(world()).movable().size();
+  movableCount_ = movableCount(world());
   startRoutine(guide());
 }
 
 void HintHand::onUpdate() {
   // A catch takes a picture out of the child's hand for good: fewer pictures can move.
-  const std::size_t movable = LevelRules(world()).movable().size();
+  const std::size_t movable = movableCount(world());
   if (movable < movableCount_) quietSince_ = world().time();
   movableCount_ = movable;
 }

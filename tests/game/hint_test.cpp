@@ -116,7 +116,7 @@ TEST_P(EveryLevel, LeftAloneShowsARightMoveOnEveryVisitAndATouchStopsIt) {
   }
 }
 
-TEST_P(EveryLevel, AHintNeverMovesAPictureNorSetsAGoal) {
+TEST_P(EveryLevel, TheCopyTravelsFromThePictureToItsTargetAndNothingElseMovesOrChanges) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
   Player player(*content, 3, GetParam());
@@ -136,18 +136,30 @@ TEST_P(EveryLevel, AHintNeverMovesAPictureNorSetsAGoal) {
     }
     return out;
   };
-  ASSERT_TRUE(waitForHint(sim, kHintWithin));
+  const auto hint = waitForHint(sim, kHintWithin);
+  ASSERT_TRUE(hint && hint->picture);
   const auto before = state();
   game::HintHand* hand = hintHand(sim.world());
   ASSERT_TRUE(hand && hand->showing());
+  engine::GameObject* ghost = sim.world().find(hand->ghost);
+  ASSERT_TRUE(ghost && ghost->sprite());
+  // Where the see-through copy is seen: at the picture first, at the target last.
+  std::vector<engine::Vec2> seen;
   int frames = 0;
   while (hand->showing() && frames < 600) {
     sim.frames(1);
     ++frames;
     ASSERT_EQ(state(), before) << "after " << frames << " frames of the hint";
+    if (ghost->sprite()->enabled) {
+      EXPECT_EQ(ghost->sprite()->sprite, hint->picture->sprite()->sprite) << "a copy of the picture";
+      seen.push_back(ghost->position().xy());
+    }
   }
   EXPECT_FALSE(hand->showing()) << "the hint ends by itself";
   EXPECT_GT(frames, 60);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_LT(engine::distance(seen.front(), hint->from), 0.05f);
+  EXPECT_LT(engine::distance(seen.back(), hint->to), 0.05f);
 }
 
 // Drags the picture from where it stands to `to` and lets go.
