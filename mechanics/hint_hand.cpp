@@ -76,28 +76,15 @@ void HintHand::onUpdate() {
 }
 
 engine::Routine HintHand::guide() {
+  // One wait a place and nothing but plain values across the waits: clang 14 cannot
+  // split a routine with more.
   for (;;) {
-    for (;;) {
-      const double left = quietSince_ + wait_ - world().time();
-      if (left <= 1e-9 && !touched()) break;
-      if (left > 1e-9)
-        co_await engine::waitSeconds(left);
-      else
-        co_await engine::nextFrame();  // a finger is down: the hint waits until it lifts
-    }
-    const LevelRules rules(world());
-    if (rules.finished()) co_return;
-    const std::optional<Move> move = nextMove(rules);
+    while (!due()) co_await engine::waitSeconds(std::max(0.0, quietSince_ + wait_ - world().time()));
+    bool finished = false;
+    const std::optional<Move> move = chooseMove(finished);
+    if (finished) co_return;
     if (move) {
-      if (firstVisit_) firstShownIn_.insert(world().currentScene()->name);
-      firstVisit_ = false;
-      engine::GameObject* picture = world().find(move->picture);
-      engine::GameObject* target = world().find(move->target);
-      world().emit("hint", {{"picture", picture->name()},
-                            {"target", target->name()},
-                            {"from", {move->from.x, move->from.y}},
-                            {"to", {move->to.x, move->to.y}}});
-      showing_ = true;
+      begin(*move);
       for (double t = 0; t < length() && !touched() && stillPossible(*move); t += world().deltaTime()) {
         pose(*move, t);
         co_await engine::nextFrame();
@@ -107,6 +94,27 @@ engine::Routine HintHand::guide() {
     quietSince_ = world().time();
     wait_ = idleSeconds;
   }
+}
+
+bool HintHand::due() const {
+  // A finger down holds the hint back until it lifts (a wait of 0 s is the next frame).
+  return world().time() + 1e-9 >= quietSince_ + wait_ && !touched();
+}
+
+std::optional<HintHand::Move> HintHand::chooseMove(bool& finished) {
+  const LevelRules rules(world());
+  finished = rules.finished();
+  return finished ? std::nullopt : nextMove(rules);
+}
+
+void HintHand::begin(const Move& move) {
+  if (firstVisit_) firstShownIn_.insert(world().currentScene()->name);
+  firstVisit_ = false;
+  showing_ = true;
+  world().emit("hint", {{"picture", world().find(move.picture)->name()},
+                        {"target", world().find(move.target)->name()},
+                        {"from", {move.from.x, move.from.y}},
+                        {"to", {move.to.x, move.to.y}}});
 }
 
 std::optional<HintHand::Move> HintHand::nextMove(const LevelRules& rules) {

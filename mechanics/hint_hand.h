@@ -62,7 +62,13 @@ class HintHand final : public engine::Behaviour {
   };
 
   engine::Routine guide();
+  // True when the quiet time is over and no finger is down.
+  [[nodiscard]] bool due() const;
+  // The next move to show; none, with `finished` set, once the level is won.
+  [[nodiscard]] std::optional<Move> chooseMove(bool& finished);
   [[nodiscard]] std::optional<Move> nextMove(const LevelRules& rules);
+  // Reports the hint and marks the level's first hint as shown.
+  void begin(const Move& move);
   [[nodiscard]] bool touched() const;
   [[nodiscard]] bool stillPossible(const Move& move) const;
   void pose(const Move& move, double t);
