@@ -20,7 +20,8 @@ float ease(float u) noexcept {
 
 engine::Vec2 lerp(engine::Vec2 a, engine::Vec2 b, float u) noexcept { return a + (b - a) * u; }
 
-// A quadratic curve from `from` to `to` whose middle bows up by `arc`.
+// A quadratic curve from `from` to `to` whose middle bows out by `arc`: upwards for a
+// move across the screen, to the side for one straight up or down.
 engine::Vec2 curve(engine::Vec2 from, engine::Vec2 to, float arc, float u) noexcept {
   const engine::Vec2 d = to - from;
   const float len = std::hypot(d.x, d.y);
@@ -54,11 +55,15 @@ void HintHand::reflect(engine::Fields<HintHand>& f) {
 }
 
 void HintHand::onStart() {
-  if (engine::GameObject* h = world().find(hand); h && h->sprite()) {
-    handSize_ = h->sprite()->size;
-    handColor_ = h->sprite()->color;
-  }
-  if (engine::GameObject* g = world().find(ghost); g && g->sprite()) ghostColor_ = g->sprite()->color;
+  // Without its two pictures the hand has nothing to show with.
+  auto* h = require(hand, "hand");
+  auto* g = require(ghost, "ghost");
+  if (!h || !g || !require(h->sprite(), "sprite renderer of the hand") ||
+      !require(g->sprite(), "sprite renderer of the ghost"))
+    return;
+  handSize_ = h->sprite()->size;
+  handColor_ = h->sprite()->color;
+  ghostColor_ = g->sprite()->color;
   hide();
   const engine::SceneDef* scene = world().currentScene();
   firstVisit_ = scene && !firstShownIn_.count(scene->name);
@@ -76,8 +81,8 @@ void HintHand::onUpdate() {
 }
 
 engine::Routine HintHand::guide() {
-  // One wait a place and nothing but plain values across the waits: clang 14 cannot
-  // split a routine with more.
+  // One wait a place and only plain values kept across the waits: clang 14 fails to
+  // compile this routine otherwise.
   for (;;) {
     while (!due()) co_await engine::waitSeconds(std::max(0.0, quietSince_ + wait_ - world().time()));
     bool finished = false;

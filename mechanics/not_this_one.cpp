@@ -1,5 +1,6 @@
 #include "mechanics/not_this_one.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -37,12 +38,10 @@ void NotThisOne::answerDrop(engine::GameObject& picture, engine::Vec2 at) {
 
 void NotThisOne::shake(engine::GameObject& target) {
   if (!target.activeInHierarchy()) return;
-  if (engine::AnimationPlayer* anim = target.animation())
-    for (const std::string& held : anim->clips)
-      if (held == clip) {
-        anim->play(clip);
-        break;
-      }
+  // Only what holds the clip shakes: a target's decorations need not.
+  if (engine::AnimationPlayer* anim = target.animation();
+      anim && std::find(anim->clips.begin(), anim->clips.end(), clip) != anim->clips.end())
+    anim->play(clip);
   for (engine::GameObject* child : target.children()) shake(*child);
 }
 
