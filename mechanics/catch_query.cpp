@@ -42,7 +42,6 @@ bool overlapsAt(engine::GameObject& picture, engine::Vec2 at, engine::GameObject
 
 LevelRules::LevelRules(const engine::World& world) : objects_(world.objects()) {
   for (engine::GameObject* o : objects_) {
-    if (isPicture(*o)) pictures_.push_back(o);
     if (canBeMoved(*o)) movable_.push_back(o);
     if (!o->activeInHierarchy()) continue;
     for (const auto& b : o->behaviours()) {
@@ -62,12 +61,6 @@ std::vector<engine::GameObject*> LevelRules::targetsOf(engine::GameObject& pictu
   for (engine::GameObject* o : objects_)
     if (!isPicture(*o) && canTouch(picture, *o) && takes(picture, *o)) out.push_back(o);
   return out;
-}
-
-bool LevelRules::isTarget(engine::GameObject& object) const {
-  if (isPicture(object) || !object.collider()) return false;
-  return std::any_of(pictures_.begin(), pictures_.end(),
-                     [&](engine::GameObject* p) { return p != &object && takes(*p, object); });
 }
 
 bool LevelRules::finished() const {

@@ -39,18 +39,14 @@ class LevelRules {
   [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& target) const;
   // The objects `picture` can touch now that catch it, in scene order; never a picture.
   [[nodiscard]] std::vector<engine::GameObject*> targetsOf(engine::GameObject& picture) const;
-  // True for an object, not a picture, that catches some picture of the level: a basket,
-  // a box, a place on the pizza, an animal, a home, a slot.
-  [[nodiscard]] bool isTarget(engine::GameObject& object) const;
   // True once the level has goals and every one is met.
   [[nodiscard]] bool finished() const;
   // The pictures the child can drag now, in scene order.
   [[nodiscard]] const std::vector<engine::GameObject*>& movable() const noexcept { return movable_; }
 
  private:
-  std::vector<engine::GameObject*> objects_;   // the running scene's, in scene order
-  std::vector<engine::GameObject*> pictures_;  // those that are or were pictures
-  std::vector<engine::GameObject*> movable_;   // those that can be dragged now
+  std::vector<engine::GameObject*> objects_;  // the running scene's, in scene order
+  std::vector<engine::GameObject*> movable_;  // those that can be dragged now
   std::vector<const CatchRule*> rules_;
   std::vector<const LevelGoal*> goals_;
 };

@@ -27,7 +27,7 @@ void NotThisOne::answerDrop(engine::GameObject& picture, engine::Vec2 at) {
   const LevelRules rules(world());
   std::vector<engine::GameObject*> wrong;
   for (engine::GameObject* o : world().objects())
-    if (canTouch(picture, *o) && overlapsAt(picture, at, *o) && rules.isTarget(*o) && !rules.takes(picture, *o))
+    if (canTouch(picture, *o) && overlapsAt(picture, at, *o) && holdsClip(*o) && !rules.takes(picture, *o))
       wrong.push_back(o);
   if (wrong.empty()) return;
   for (engine::GameObject* target : wrong) shake(*target);
@@ -36,12 +36,14 @@ void NotThisOne::answerDrop(engine::GameObject& picture, engine::Vec2 at) {
   soft->play();
 }
 
+bool NotThisOne::holdsClip(engine::GameObject& object) const {
+  const engine::AnimationPlayer* anim = object.animation();
+  return anim && std::find(anim->clips.begin(), anim->clips.end(), clip) != anim->clips.end();
+}
+
 void NotThisOne::shake(engine::GameObject& target) {
   if (!target.activeInHierarchy()) return;
-  // Only what holds the clip shakes: a target's decorations need not.
-  if (engine::AnimationPlayer* anim = target.animation();
-      anim && std::find(anim->clips.begin(), anim->clips.end(), clip) != anim->clips.end())
-    anim->play(clip);
+  if (holdsClip(target)) target.animation()->play(clip);
   for (engine::GameObject* child : target.children()) shake(*child);
 }
 

@@ -46,6 +46,8 @@ const DropCase kCases[] = {
     {"toys_1", "teddy_bear_1", named("box_car"), named("box_teddy_bear")},
     {"Pizza", "tomato", named("place_three"), named("place_one")},
     {"feeding_1", "food_fish", animalShowing("cat", false), animalShowing("cat", true)},
+    // The cow is there for no food: it shakes its head all the same.
+    {"feeding_2", "food_banana", animalShowing("cow", true), animalShowing("monkeyKing", true)},
     {"homes_1", "ant", named("home_honey_pot"), named("home_mountain")},
     {"winter_1", "bell", named("slot_boots"), named("slot_bell")},
 };
