@@ -66,9 +66,9 @@ void HintHand::onStart() {
   ghostColor_ = g->sprite()->color;
   hide();
   const engine::SceneDef* scene = world().currentScene();
-  firstVisit_ = scene && !firstShownIn_.count(scene->name);
+  const bool firstVisit = scene && visitedIn_.insert(scene->name).second;
   quietSince_ = world().time();
-  wait_ = firstVisit_ ? firstDelay : idleSeconds;
+  wait_ = firstVisit ? firstDelay : idleSeconds;
   movableCount_ = movableCount(world());
   startRoutine(guide());
 }
@@ -76,7 +76,10 @@ void HintHand::onStart() {
 void HintHand::onUpdate() {
   // A catch takes a picture out of the child's hand for good: fewer pictures can move.
   const std::size_t movable = movableCount(world());
-  if (movable < movableCount_) quietSince_ = world().time();
+  if (movable < movableCount_) {
+    quietSince_ = world().time();
+    wait_ = idleSeconds;  // a child who has caught one needs no hint at once
+  }
   movableCount_ = movable;
 }
 
@@ -113,8 +116,6 @@ std::optional<HintHand::Move> HintHand::chooseMove(bool& finished) {
 }
 
 void HintHand::begin(const Move& move) {
-  if (firstVisit_) firstShownIn_.insert(world().currentScene()->name);
-  firstVisit_ = false;
   showing_ = true;
   world().emit("hint", {{"picture", world().find(move.picture)->name()},
                         {"target", world().find(move.target)->name()},

@@ -1,6 +1,7 @@
 // The demonstration hand. When a level is entered for the first time in a run (after
-// `firstDelay`), and again whenever `idleSeconds` pass without a catch (counted from the
-// last catch or the end of the last hint) while the level is unfinished, a hand shows one
+// `firstDelay`, unless the child catches a picture first), and again whenever
+// `idleSeconds` pass without a catch (counted from the last catch or the end of the last
+// hint) while the level is unfinished and no finger is down, a hand shows one
 // right move: it comes to a picture that can still be caught, presses it, carries a
 // see-through copy of it along a gentle curve to a target that would catch it, lifts, and
 // fades with the copy. A touch stops it in the same frame. It only draws: its pictures have
@@ -50,8 +51,8 @@ class HintHand final : public engine::Behaviour {
 
   // True while a hint is on the screen.
   [[nodiscard]] bool showing() const noexcept { return showing_; }
-  // Forgets which levels have shown their first hint (a fresh start of the program).
-  static void resetRun() { firstShownIn_.clear(); }
+  // Forgets which levels were entered (a fresh start of the program).
+  static void resetRun() { visitedIn_.clear(); }
 
  private:
   struct Move {
@@ -67,7 +68,7 @@ class HintHand final : public engine::Behaviour {
   // The next move to show; none, with `finished` set, once the level is won.
   [[nodiscard]] std::optional<Move> chooseMove(bool& finished);
   [[nodiscard]] std::optional<Move> nextMove(const LevelRules& rules);
-  // Reports the hint and marks the level's first hint as shown.
+  // Shows it is on and reports the hint.
   void begin(const Move& move);
   [[nodiscard]] bool touched() const;
   [[nodiscard]] bool stillPossible(const Move& move) const;
@@ -77,12 +78,11 @@ class HintHand final : public engine::Behaviour {
   void hide();
   [[nodiscard]] double length() const noexcept;
 
-  // Scenes whose first hint was shown in this run of the program.
-  inline static std::set<std::string> firstShownIn_;
+  // Scenes entered before in this run of the program.
+  inline static std::set<std::string> visitedIn_;
 
   double quietSince_ = 0;  // game time of the last catch or the end of the last hint
   double wait_ = 0;        // quiet seconds before the next hint
-  bool firstVisit_ = false;
   bool showing_ = false;
   std::size_t movableCount_ = 0;
   engine::ObjectRef lastPicture_;

@@ -186,24 +186,33 @@ TEST(HintHand, WaitsQuietSecondsFromTheLastCatchAndForAFingerToLift) {
   ASSERT_TRUE(content);
   Player player(*content, 1, "fruit_1");
   headless::Simulator& sim = player.sim();
-  const auto first = waitForHint(sim, kHintWithin);
-  ASSERT_TRUE(first);
-  sim.loadNow("fruit_1");
-  sim.waitSeconds(3);
-  dragTo(sim, *named(sim.world(), "orange_1"), named(sim.world(), "basket_orange")->position().xy());
-  ASSERT_FALSE(game::canBeMoved(*named(sim.world(), "orange_1")));
+  sim.frames(1);
+  engine::GameObject* orange = named(sim.world(), "orange_1");
+  engine::GameObject* basket = named(sim.world(), "basket_orange");
+  ASSERT_TRUE(orange && basket);
+  // A child who catches a picture before the first visit's quick hint needs none: the
+  // next hint comes 6 s after the catch.
+  dragTo(sim, *orange, basket->position().xy());
+  ASSERT_FALSE(game::canBeMoved(*orange));
   const auto afterCatch = waitForHint(sim, kHintWithin);
   ASSERT_TRUE(afterCatch);
-  EXPECT_NEAR(afterCatch->time, 6.0, 0.3) << "6 s after the catch, not after the level's start";
-  EXPECT_NE(afterCatch->picture, first->picture) << "hints take the pictures in turn";
+  EXPECT_NEAR(afterCatch->time, 6.0, 0.1);
+
+  // The next one comes 6 s after that hint ended, with the next picture.
+  const auto next = waitForHint(sim, 12);
+  ASSERT_TRUE(next);
+  game::HintHand* hand = hintHand(sim.world());
+  const double length =
+      hand->reachSeconds + hand->pressSeconds + hand->carrySeconds + hand->liftSeconds + hand->fadeSeconds;
+  EXPECT_NEAR(next->time, length + 6.0, 0.1);
+  EXPECT_NE(next->picture, afterCatch->picture) << "hints take the pictures in turn";
 
   // A finger held down when the next hint is due keeps it back until the finger lifts.
-  sim.waitSeconds(4);  // the hint has ended
+  sim.waitSeconds(length + 1);
   sim.press({0, 4.8f});
   EXPECT_FALSE(waitForHint(sim, 7.0)) << "no hint while a finger is down";
   sim.release();
-  const auto afterLift = waitForHint(sim, 0.1);
-  EXPECT_TRUE(afterLift) << "the hint comes as the finger lifts";
+  EXPECT_TRUE(waitForHint(sim, 0.1)) << "the hint comes as the finger lifts";
 }
 
 TEST(HintHand, ShowsNothingOnceTheLevelIsWon) {
