@@ -1,11 +1,11 @@
 // The demonstration hand. When a level is entered for the first time in a run (after
 // `firstDelay`, unless the child catches a picture first), and again whenever
 // `idleSeconds` pass without a catch (counted from the last catch or the end of the last
-// hint) while the level is unfinished and no finger is down, a hand shows one
-// right move: it comes to a picture that can still be caught, presses it, carries a
-// see-through copy of it along a gentle curve to a target that would catch it, lifts, and
-// fades with the copy. A touch stops it in the same frame. It only draws: its pictures have
-// no collider, it never moves a picture and never sets a goal flag.
+// hint) while the level is unfinished and no finger is down, a hand shows one right move:
+// it comes to a picture that can still be caught, presses it, carries a see-through copy
+// of it along a gentle curve to a target that would catch it, lifts, and fades with the
+// copy. A touch stops it in the same frame. It only draws: its pictures have no collider,
+// it never moves a picture and never sets a goal flag.
 //
 // The right target comes from the level's own rules (LevelRules). Each hint starts with
 // the event {"event":"hint","picture":..,"target":..,"from":[x,y],"to":[x,y]} (the world
@@ -13,6 +13,7 @@
 // that can be caught, so that a child who waits sees every kind in turn.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,7 +40,7 @@ class HintHand final : public engine::Behaviour {
   float carrySeconds = 1.6f;             // carries the copy to the target
   float liftSeconds = 0.3f;              // lifts off the target
   float fadeSeconds = 0.5f;              // hand and copy fade away
-  float arc = 1.0f;                      // how far the curve bows up from the straight line, world units
+  float arc = 1.0f;                      // how far the curve bows out from the straight line, world units
   float pressScale = 0.85f;              // the hand's size while it presses, against its own
   engine::Vec2 approach{1.2f, -1.6f};    // where the hand comes from, from the picture
   engine::Vec2 fingertip{0.25f, -0.5f};  // the hand's centre, from the point its finger touches
