@@ -56,18 +56,20 @@ std::optional<Hint> waitForHint(headless::Simulator& sim, double seconds) {
   return std::nullopt;
 }
 
-// The hand and its copy as drawn this frame.
-int hintItemsDrawn(engine::World& world) {
-  int n = 0;
-  for (const engine::DrawItem& d : world.drawList().items)
-    n += d.kind == engine::DrawItem::Kind::Sprite && d.order >= 450 && d.order <= 451;
-  return n;
-}
-
 game::HintHand* hintHand(engine::World& world) {
   for (engine::GameObject* o : world.objects())
     if (auto* h = o->behaviour<game::HintHand>()) return h;
   return nullptr;
+}
+
+// How many of the hand and its copy are drawn this frame.
+int hintItemsDrawn(engine::World& world) {
+  const game::HintHand* hand = hintHand(world);
+  int n = 0;
+  for (engine::ObjectRef r : {hand->hand, hand->ghost})
+    for (const engine::DrawItem& d : world.drawList().items)
+      n += d.kind == engine::DrawItem::Kind::Sprite && d.sprite == &world.find(r)->sprite()->sprite;
+  return n;
 }
 
 std::vector<std::string> levelNames() {
