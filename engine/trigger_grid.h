@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/components.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -84,5 +85,15 @@ class TriggerGrid {
   std::vector<Entry> entries_;        // cell by cell
   std::vector<Pair> pairs_;
 };
+
+// The shape of `collider` with its object standing at `at` (x-y).
+[[nodiscard]] inline TriggerGrid::Shape colliderShape(const Collider& collider, Vec2 at) noexcept {
+  TriggerGrid::Shape s;
+  s.center = {at.x + collider.offset.x, at.y + collider.offset.y};
+  s.circle = collider.shape == Collider::Shape::Circle;
+  s.half = s.circle ? Vec2{collider.radius, collider.radius} : Vec2{collider.size.x / 2, collider.size.y / 2};
+  s.trigger = collider.trigger;
+  return s;
+}
 
 }  // namespace engine

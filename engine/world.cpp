@@ -655,13 +655,7 @@ void World::runTriggers() {
     auto [object, c] = withCollider_[k];
     GameObject& o = *object;
     if (!c->enabled || !o.activeInHierarchy()) continue;
-    const Vec3 p = o.position();
-    TriggerGrid::Shape s;
-    s.center = {p.x + c->offset.x, p.y + c->offset.y};
-    s.circle = c->shape == Collider::Shape::Circle;
-    s.half = s.circle ? Vec2{c->radius, c->radius} : Vec2{c->size.x / 2, c->size.y / 2};
-    s.trigger = c->trigger;
-    t.grid.add(s);
+    t.grid.add(colliderShape(*c, o.position().xy()));
     t.place.push_back(static_cast<std::uint32_t>(k));
   }
   const auto& pairs = t.grid.find();

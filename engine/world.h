@@ -115,6 +115,8 @@ class World {
   // The pointer as a world point at the camera's depth.
   [[nodiscard]] Vec3 pointerWorldPoint() const noexcept { return {pointer_.x, pointer_.y, kCameraZ}; }
   [[nodiscard]] GameObject* pressedObject() const noexcept { return find(pressed_); }
+  // The frame in which the primary pointer last went down (-1 before the first press).
+  [[nodiscard]] long long pressFrame() const noexcept { return pressFrame_; }
   // The topmost active object whose collider holds the point.
   [[nodiscard]] GameObject* hitTest(Vec2 at) const;
 

@@ -5,6 +5,8 @@
 #include "mechanics/drag.h"
 #include "mechanics/drag_animation.h"
 #include "mechanics/fruit_companions.h"
+#include "mechanics/hint_hand.h"
+#include "mechanics/not_this_one.h"
 #include "mechanics/poke_reaction.h"
 
 namespace game {
@@ -20,6 +22,10 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<NewBehaviourScript>("NewBehaviourScript");
   registry.add<PokeReaction>("PokeReaction");
   registry.add<Celebration>("Celebration");
+  registry.add<HintHand>("HintHand");
+  registry.add<NotThisOne>("NotThisOne");
+  // Which levels showed their first hint belongs to a run of the program.
+  registry.addProgramReset([] { HintHand::resetRun(); });
 }
 
 }  // namespace game

@@ -13,7 +13,9 @@
 #include "engine/registry.h"
 #include "engine/routine.h"
 #include "engine/world.h"
+#include "mechanics/catch_rule.h"
 #include "mechanics/drag.h"
+#include "mechanics/level_goal.h"
 
 namespace game {
 
@@ -23,7 +25,7 @@ struct FeedingSpec {
 };
 
 template <class Self, const FeedingSpec& S>
-class FeedingRule : public engine::Behaviour {
+class FeedingRule : public engine::Behaviour, public CatchRule, public LevelGoal {
  public:
   bool flag = false;        // goal flag: the food reached its animal
   engine::SoundRef source;  // the right-answer sound
@@ -32,11 +34,18 @@ class FeedingRule : public engine::Behaviour {
     f.field(S.flag, &FeedingRule::flag).field("source", &FeedingRule::source);
   }
 
+  [[nodiscard]] bool goalMet() const noexcept override { return flag; }
+
+  // Its own food, at a target showing its animal's picture.
+  [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& target) const override {
+    const engine::SpriteRenderer* shown = target.sprite();
+    return &picture == &object() && shown && shown->sprite == S.animal;
+  }
+
   void onTriggerEnter(engine::Collider& other) override {
     anim_ = object().animation();
     engine::GameObject& animal = other.object();
-    const engine::SpriteRenderer* shown = animal.sprite();
-    if (!shown || shown->sprite != S.animal) return;
+    if (!takes(object(), animal)) return;
     auto* body = require(animal.body(), "rigid body of the animal");
     if (!body) return;
     body->gravityScale = 1;

@@ -9,7 +9,9 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "mechanics/catch_rule.h"
 #include "mechanics/drag.h"
+#include "mechanics/level_goal.h"
 
 namespace game {
 
@@ -20,16 +22,23 @@ struct HomeSpec {
 };
 
 template <class Self, const HomeSpec& S>
-class HomeRule : public engine::Behaviour {
+class HomeRule : public engine::Behaviour, public CatchRule, public LevelGoal {
  public:
   bool flag = false;        // goal flag: an animal moved in
   engine::SoundRef source;  // the right-answer sound
 
   static void reflect(engine::Fields<Self>& f) { f.field(S.flag, &HomeRule::flag).field("source", &HomeRule::source); }
 
+  [[nodiscard]] bool goalMet() const noexcept override { return flag; }
+
+  // An animal of its tag, at this home.
+  [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& target) const override {
+    return &target == &object() && picture.tag() == S.tag;
+  }
+
   void onTriggerEnter(engine::Collider& other) override {
     engine::GameObject& animal = other.object();
-    if (animal.tag() != S.tag) return;
+    if (!takes(animal, object())) return;
     if constexpr (S.defaultClip) anim_ = animal.animation();
     flag = true;
     if (auto* drag = animal.template behaviour<Drag1>()) world().destroy(*drag);

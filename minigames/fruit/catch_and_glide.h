@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "mechanics/catch_rule.h"
 #include "mechanics/glide.h"
 
 namespace game {
@@ -29,7 +30,7 @@ struct CatchParams {
 
 // `Self` is the named rule: `class Basket1 final : public CatchAndGlide<Basket1, kBasket1> {};`
 template <class Self, const CatchParams& S>
-class CatchAndGlide : public engine::Behaviour {
+class CatchAndGlide : public engine::Behaviour, public CatchRule {
  public:
   engine::ObjectRef mover;  // the object that glides: the picture's own object
   engine::Vec2 target;      // where it glides to
@@ -42,8 +43,13 @@ class CatchAndGlide : public engine::Behaviour {
     f.field("rightbasket", &CatchAndGlide::rightbasket).field("edge", &CatchAndGlide::edge);
   }
 
+  // Its own picture, at a target carrying the rule's tag.
+  [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& place) const override {
+    return &picture == &object() && place.tag() == std::string_view(S.targetTag);
+  }
+
   void onTriggerEnter(engine::Collider& other) override {
-    if (other.object().tag() != std::string_view(S.targetTag)) return;
+    if (!takes(object(), other.object())) return;
     if (auto* freeze = S.freeze) freeze(*this);
     auto* sound = require(rightbasket, "rightbasket");
     if (!sound) return;

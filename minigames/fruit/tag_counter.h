@@ -11,6 +11,8 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "mechanics/catch_rule.h"
+#include "mechanics/level_goal.h"
 
 namespace game {
 
@@ -29,7 +31,7 @@ void destroyBehaviour(engine::GameObject& object) {
 
 // `Self` is the named counter: `class one final : public TagCounter<one, kOne> {};`
 template <class Self, const CounterParams& S>
-class TagCounter : public engine::Behaviour {
+class TagCounter : public engine::Behaviour, public CatchRule, public LevelGoal {
  public:
   // The controllers name the flag through this type: only the named class derives from it.
   using Family = TagCounter;
@@ -39,16 +41,27 @@ class TagCounter : public engine::Behaviour {
   static void reflect(engine::Fields<Self>& f) { f.field(S.flagName, &TagCounter::flag); }
 
   [[nodiscard]] int count() const noexcept { return count_; }
+  [[nodiscard]] bool goalMet() const noexcept override { return flag; }
+
+  // A counter that freezes what it counts catches it: a picture of its tag, at its own
+  // target. One that only counts catches nothing.
+  [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& target) const override {
+    return S.freeze != nullptr && &target == &object() && counts(picture);
+  }
 
   void onTriggerEnter(engine::Collider& other) override {
     engine::GameObject& entrant = other.object();
-    if (entrant.tag() != std::string_view(S.tag)) return;
+    if (!counts(entrant)) return;
     if (auto* freeze = S.freeze) freeze(entrant);  // counters of the fruit freeze nothing
     ++count_;
     if (count_ > 2) flag = true;
   }
 
  private:
+  [[nodiscard]] static bool counts(const engine::GameObject& entrant) {
+    return entrant.tag() == std::string_view(S.tag);
+  }
+
   int count_ = 0;  // entries counted so far
 };
 

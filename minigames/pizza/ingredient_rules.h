@@ -22,8 +22,10 @@
 #include "engine/math.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "mechanics/catch_rule.h"
 #include "mechanics/drag.h"
 #include "mechanics/glide.h"
+#include "mechanics/level_goal.h"
 #include "sound/sound_on_enable.h"
 
 namespace game {
@@ -36,7 +38,7 @@ struct IngredientParams {
 
 // `Self` is the named rule: `class PizzaOne final : public IngredientRule<PizzaOne, kPizzaOne> {};`
 template <class Self, const IngredientParams& S>
-class IngredientRule : public engine::Behaviour {
+class IngredientRule : public engine::Behaviour, public CatchRule, public LevelGoal {
  public:
   // The controllers name the flag through this type: only the named class derives from it.
   using Family = IngredientRule;
@@ -49,8 +51,15 @@ class IngredientRule : public engine::Behaviour {
     f.field("win", &IngredientRule::win).field("obj", &IngredientRule::obj).field("edge", &IngredientRule::edge);
   }
 
+  [[nodiscard]] bool goalMet() const noexcept override { return win; }
+
+  // Its own ingredient, at a place carrying the rule's tag.
+  [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& target) const override {
+    return &picture == &object() && target.tag() == std::string_view(S.placeTag);
+  }
+
   void onTriggerEnter(engine::Collider& other) override {
-    if (other.object().tag() != std::string_view(S.placeTag)) return;
+    if (!takes(object(), other.object())) return;
     auto* ingredient = require(obj, "obj");
     if (!ingredient) return;
     if (auto* drag = ingredient->template behaviour<Drag1>()) world().destroy(*drag);

@@ -21,6 +21,10 @@ bool sameWinterPicture(engine::GameObject& self, engine::GameObject& other) {
   return false;
 }
 
+bool RightToys::takes(engine::GameObject& picture, engine::GameObject& target) const {
+  return &picture == &object() && sameWinterPicture(picture, target);
+}
+
 void RightToys::onStart() {
   count = 0;
   win = false;
@@ -28,7 +32,7 @@ void RightToys::onStart() {
 
 void RightToys::onTriggerEnter(engine::Collider& other) {
   engine::GameObject& place = other.object();
-  if (!sameWinterPicture(object(), place)) return;
+  if (!takes(object(), place)) return;
   if (auto* drag = object().behaviour<DragChristmas>()) world().destroy(*drag);
   auto* sound = require(object().behaviour<WinMusic>(), "WinMusic");
   if (!sound) return;

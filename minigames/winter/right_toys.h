@@ -9,6 +9,8 @@
 #include "engine/object_ref.h"
 #include "engine/registry.h"
 #include "engine/routine.h"
+#include "mechanics/catch_rule.h"
+#include "mechanics/level_goal.h"
 
 namespace game {
 
@@ -18,7 +20,7 @@ inline constexpr const char* kWinterPictures[] = {"bell", "did", "toy", "toy1", 
 // True when `self` shows one of the winter pictures and `other` shows the same one.
 [[nodiscard]] bool sameWinterPicture(engine::GameObject& self, engine::GameObject& other);
 
-class RightToys final : public engine::Behaviour {
+class RightToys final : public engine::Behaviour, public CatchRule, public LevelGoal {
  public:
   // Catches made in the current level, shared by all rules; every rule of a level
   // clears it as it starts, and a program restart clears it too.
@@ -29,6 +31,10 @@ class RightToys final : public engine::Behaviour {
   float edge = 0;    // the glide stops this near the object it was caught by
 
   static void reflect(engine::Fields<RightToys>& f) { f.field("win", &RightToys::win).field("edge", &RightToys::edge); }
+
+  [[nodiscard]] bool goalMet() const noexcept override { return win; }
+  // Its own picture, at an object showing the same winter picture.
+  [[nodiscard]] bool takes(engine::GameObject& picture, engine::GameObject& target) const override;
 
   void onStart() override;
   void onTriggerEnter(engine::Collider& other) override;

@@ -13,6 +13,8 @@
 
 #include "content_fixture.h"
 #include "engine/game_object.h"
+#include "game_probe.h"
+#include "mechanics/hint_hand.h"
 #include "mechanics/poke_reaction.h"
 #include "platform/headless/simulator.h"
 
@@ -53,6 +55,18 @@ std::optional<engine::Vec2> pokePoint(engine::World& world, engine::GameObject& 
   return std::nullopt;
 }
 
+// The state of the level without the demonstration hand, which shows itself while the
+// child waits and goes away at any touch: neither is a change a poke may not make.
+std::uint64_t levelHash(const engine::World& world) {
+  std::vector<engine::GameObject*> kept;
+  for (engine::GameObject* o : world.objects()) {
+    bool ofHint = false;
+    for (const engine::GameObject* a = o; a && !ofHint; a = a->parent()) ofHint = a->behaviour<game::HintHand>() != nullptr;
+    if (!ofHint) kept.push_back(o);
+  }
+  return gameprobe::stateHash(kept);
+}
+
 std::vector<engine::GameObject*> pokeable(engine::World& world) {
   std::vector<engine::GameObject*> out;
   for (engine::GameObject* o : world.objects())
@@ -74,7 +88,7 @@ TEST_P(Poke, EveryPokeablePictureWigglesWithASoundAndChangesNothingElse) {
     const engine::Vec2 at = *reach;
     std::set<std::string> parts;
     collectNames(*o, parts);
-    const std::uint64_t before = gameprobe::stateHash(sim->world());
+    const std::uint64_t before = levelHash(sim->world());
     sim->events().events.clear();
     sim->press(at);
     sim->frames(1);
@@ -90,7 +104,7 @@ TEST_P(Poke, EveryPokeablePictureWigglesWithASoundAndChangesNothingElse) {
     EXPECT_EQ(sounds[0].fields.value("object", ""), name);
     EXPECT_TRUE(sim->events().ofType("spawn").empty()) << name;
     EXPECT_TRUE(sim->events().ofType("scene").empty()) << name;
-    EXPECT_EQ(gameprobe::stateHash(sim->world()), before) << name << " changed the level";
+    EXPECT_EQ(levelHash(sim->world()), before) << name << " changed the level";
     sim->waitSeconds(0.6);  // the clip ends before the next poke
   }
 }

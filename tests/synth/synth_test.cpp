@@ -2,6 +2,8 @@
 // both ends.
 #include "synth/synth.h"
 
+#include "synth/sound_recipe.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,6 +157,28 @@ TEST(SoundSynth, PcmConversionRoundsAndClips) {
     const std::vector<std::int16_t> pcm = to_pcm16({0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.5f, -2.0f, 1.0f / 32767.0f});
     const std::vector<std::int16_t> expected = {0, 16384, -16384, 32767, -32767, 32767, -32767, 1};
     EXPECT_EQ(pcm, expected);
+}
+
+// The gentle answer to a wrong drop must not sound like a telling-off: of the game's
+// clips it is the quietest, at its peak and on average over its sound.
+TEST(SoundSynth, TheGameNotThisOneIsSofterThanEveryOtherClip) {
+    const SoundRecipe recipe = load_sound_recipe(std::string(GAME_CONTENT_DIR) + "/sounds/sounds.json");
+    const Clip* gentle = find_clip(recipe, "not_this_one");
+    ASSERT_TRUE(gentle);
+    const auto rms = [](const std::vector<float>& s) {
+        double sum = 0;
+        std::size_t n = 0;
+        for (float v : s)
+            if (std::abs(v) > 1e-4f) sum += static_cast<double>(v) * v, ++n;
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    };
+    const std::vector<float> soft = render_clip(*gentle, recipe.sample_rate, recipe.seed);
+    for (const Clip& other : recipe.clips) {
+        if (other.name == gentle->name) continue;
+        const std::vector<float> s = render_clip(other, recipe.sample_rate, recipe.seed);
+        EXPECT_LT(peak(soft), peak(s)) << other.name;
+        EXPECT_LT(rms(soft), rms(s)) << other.name;
+    }
 }
 }  // namespace
 }  // namespace synth

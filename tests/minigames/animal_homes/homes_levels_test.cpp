@@ -31,6 +31,9 @@ const std::map<std::string, std::set<std::string>> kAnimalPictures = {
 const std::map<std::string, std::set<std::string>> kHomePictures = {
     {"Ant", {"mountain", "rock"}}, {"Bee", {"honey_pot"}}, {"Fish", {"water_wave"}}, {"Fox", {"hole"}},
     {"Squrrel", {"tree", "log"}},  {"Toad", {"lotus"}}};
+// The tag of the animal each home (by rule) takes.
+const std::map<std::string, std::string> kResidentTags = {{"Ant", "Ant"}, {"Bee", "Bee"},           {"Fish", "Fish"},
+                                                          {"Fox", "Fox"}, {"Squrrel", "Squirrel"}, {"Toad", "Toad"}};
 
 }  // namespace
 
@@ -59,6 +62,26 @@ TEST_P(HomesLevel, EveryAnimalAndEveryHomeShowsItsOwnPicture) {
       }
   EXPECT_EQ(homes.size(), 6u) << "all six homes";
   std::set<std::string> tags;
+  // Each home shows a faint copy of the very picture of the animal that lives there.
+  for (engine::GameObject* home : leveltest::targets(sim->world())) {
+    std::string tag;
+    for (const auto& [cls, animalTag] : kResidentTags)
+      if (leveltest::behaviourNamed(*home, cls)) tag = animalTag;
+    if (tag.empty()) continue;
+    std::set<std::string> residents;
+    for (engine::GameObject* a : leveltest::pictures(sim->world()))
+      if (a->tag() == tag) residents.insert(a->sprite()->sprite);
+    int copies = 0;
+    for (engine::GameObject* child : home->children()) {
+      const engine::SpriteRenderer* s = child->sprite();
+      if (!s || !s->enabled || !residents.count(s->sprite)) continue;
+      ++copies;
+      EXPECT_LT(s->color.a, 160) << home->name() << ": the copy of " << s->sprite << " is not faint";
+      EXPECT_GT(s->color.a, 60) << home->name() << ": the copy of " << s->sprite << " can hardly be seen";
+      EXPECT_GT(s->order, home->sprite()->order) << home->name() << ": the copy is hidden behind the home";
+    }
+    EXPECT_EQ(copies, 1) << home->name() << " shows its animal once";
+  }
   for (engine::GameObject* a : leveltest::pictures(sim->world())) {
     SCOPED_TRACE(a->name());
     auto it = kAnimalPictures.find(a->tag());
