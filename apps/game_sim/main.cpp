@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
   options.out = &std::cout;
+  options.keep = headless::Keep::None;  // events are printed as they happen, not kept
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::optional<std::string> {
