@@ -1,11 +1,12 @@
 // game-sim: the game without a window, driven by a script, printing its events as JSON
 // lines. See platform/headless/script.h for the script language.
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "apps/common/game_setup.h"
+#include "engine/read_file.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
   const auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(settingsFile, dir);
   if (auto* e = std::get_if<std::string>(&settings)) return fail(*e);
+  // The window makes its sounds from the recipe; game-sim plays none but refuses the same
+  // broken recipe, so that a check in game-sim is a check of the game.
+  if (auto sounds = game::loadGameSounds(dir); auto* e = std::get_if<std::string>(&sounds)) return fail(*e);
   {
     const std::string& s = options.start;
     const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
@@ -82,8 +86,10 @@ int main(int argc, char** argv) {
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);
   } else {
-    std::ifstream in(*script);
-    if (!in) return fail(*script + ": cannot be read");
+    int error = 0;
+    const std::optional<std::string> text = engine::readFile(*script, &error);
+    if (!text) return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
+    std::istringstream in(*text);
     status = sim.runScript(in);
   }
   std::cout.flush();

@@ -400,8 +400,9 @@ int DesktopGame::screenshot(const std::string& path) {
 }
 
 int DesktopGame::runScript(const std::string& path) {
-  const std::optional<std::string> script = engine::readFile(path);
-  if (!script) return fail(path + ": cannot be read");
+  int error = 0;
+  const std::optional<std::string> script = engine::readFile(path, &error);
+  if (!script) return fail(path + ": the script cannot be read (" + engine::failureReason(error) + ")");
   ScriptRunner runner(*world_, prefs_,
                       {[this](double dt) { return scriptFrame(dt); },
                        [this]() -> engine::World& {
@@ -507,7 +508,7 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(options.settingsFile, contentDir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
-  auto sounds = synth::read_sound_recipe(contentDir + "/sounds/sounds.json");
+  auto sounds = game::loadGameSounds(contentDir);
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   // Where scenes are parsed when first used, looking the first one up parses it now, with
   // the rest of the start, rather than inside the first frame.
