@@ -20,6 +20,8 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/break_card.h"
 #include "platform/sdl/desktop_services.h"
+#include "platform/sdl/display_check.h"
+#include "platform/sdl/frame_interval.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/idle.h"
 #include "platform/sdl/input.h"
@@ -125,7 +127,7 @@ class DesktopGame {
         clock_(clock),
         audio_(std::move(sounds), diag),
         links_(diag),
-        log_(stdout),
+        log_(stderr),  // the debug log is a diagnostic; stdout carries only the events (--events)
         events_(options.printEvents ? stdout : nullptr),
         random_(options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
@@ -447,7 +449,7 @@ void DesktopGame::interactive() {
       const int ms = wait ? static_cast<int>(std::min(std::ceil(*wait * 1000) + 1, 3600000.0)) : -1;
       const bool woken = SDL_WaitEventTimeout(&e, ms) == 1;
       const Uint64 now = SDL_GetPerformanceCounter();
-      for (double s : catchUpSteps(seconds(now - lastFrame_))) stepWorld(s);
+      for (double s : catchUpSteps(frameInterval(lastFrame_, now, SDL_GetPerformanceFrequency()))) stepWorld(s);
       lastFrame_ = now;
       if (woken) handle(e);
     }
@@ -455,7 +457,7 @@ void DesktopGame::interactive() {
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_ || focusLost_ || hidden_) continue;
     const Uint64 now = SDL_GetPerformanceCounter();
-    stepWorld(seconds(now - lastFrame_));
+    stepWorld(frameInterval(lastFrame_, now, SDL_GetPerformanceFrequency()));
     lastFrame_ = now;
     draw();
     present();
@@ -555,6 +557,11 @@ int runDesktopGame(const LaunchOptions& options) {
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdlQuit;
+#ifndef __EMSCRIPTEN__
+  // A screenshot needs no display either, but one that was not asked for is a mistake
+  // (a lost DISPLAY) rather than a wish: it stops too.
+  if (auto why = missingDisplay(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) return fail(*why);
+#endif
 
   headless::StderrDiagnostics diag;
   const std::string assets = findAssetsDir(options.assetsDir);
