@@ -1,8 +1,9 @@
 // game-sim: the game without a window, driven by a script, printing its events as JSON
 // lines. See platform/headless/script.h for the script language.
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "apps/common/game_setup.h"
@@ -86,10 +87,14 @@ int main(int argc, char** argv) {
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);
   } else {
-    int error = 0;
-    const std::optional<std::string> text = engine::readFile(*script, &error);
-    if (!text) return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
-    std::istringstream in(*text);
+    // Read as it runs (a script may be long); one that cannot be opened, or a folder,
+    // is read once more for the reason.
+    std::ifstream in(*script);
+    if (!in || std::filesystem::is_directory(*script)) {
+      int error = 0;
+      (void)engine::readFile(*script, &error);
+      return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
+    }
     status = sim.runScript(in);
   }
   std::cout.flush();
