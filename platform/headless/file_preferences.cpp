@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,9 +31,7 @@ bool writeAll(int fd, const std::string& text) {
   }
   return true;
 }
-}  // namespace
 
-namespace {
 // The folder of `path` ("." for a bare file name) and the file's own name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -41,15 +39,15 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The temporary files of `path` are "<path>.tmp-<pid of the writer>-<six random characters>".
-std::string temporaryPrefix(const std::string& name) { return name + ".tmp-"; }
+// The temporary files of `path` are "<path>.tmp-<pid of the writer>-<six random characters>"
+// (the same holds for the file's bare name).
+std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& text) {
   // A name of its own, made by mkstemp with O_CREAT|O_EXCL: never a link or a file that
   // was there before, whatever was planted in the folder.
-  std::string tmp = path.substr(0, path.size() - splitPath(path).second.size()) +
-                    temporaryPrefix(splitPath(path).second) + std::to_string(::getpid()) + "-XXXXXX";
+  std::string tmp = temporaryPrefix(path) + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
