@@ -48,8 +48,9 @@ bool writeFileAtomically(const std::string& path, const std::string& text) {
   // A name of its own, made by mkstemp with O_CREAT|O_EXCL: never a link or a file that
   // was there before, whatever was planted in the folder.
   std::string tmp = temporaryPrefix(path) + std::to_string(::getpid()) + "-XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
   const int saved = errno;
   ::close(fd);
@@ -77,8 +78,9 @@ void removeStaleTemporaryFiles(const std::string& path) {
   const std::string prefix = temporaryPrefix(name);
   const std::string oldFixedName = name + ".tmp";  // what earlier versions wrote through
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
+  for (std::filesystem::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+    const std::filesystem::path& entry = it->path();
+    const std::string file = entry.filename().string();
     bool stale = file == oldFixedName;
     if (file.rfind(prefix, 0) == 0) {
       // A writer that is gone left it (killed between creating and renaming it).
@@ -88,7 +90,7 @@ void removeStaleTemporaryFiles(const std::string& path) {
       stale = pid <= 0 || *end != '-' || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
     }
     // unlink removes a link itself, never what it points to.
-    if (stale) ::unlink(entry.path().c_str());
+    if (stale) ::unlink(entry.c_str());
   }
 }
 
