@@ -58,6 +58,15 @@ constexpr Window::Remake kGraphicsRemake = Window::Remake::RendererAndWindow;
 constexpr Window::Remake kGraphicsRemake = Window::Remake::Renderer;
 #endif
 
+// Where the game's debug log goes. On the desktop it is a diagnostic, on stderr beside
+// the warnings, so that stdout carries only the events (--events). The page shows the
+// lines of the browser's stdout that are not events as its console's log.
+#ifdef __EMSCRIPTEN__
+std::FILE* debugLogStream() { return stdout; }
+#else
+std::FILE* debugLogStream() { return stderr; }
+#endif
+
 // A line on stderr, with C stdio: iostreams would bring their locale machinery into the
 // web build.
 void printError(const std::string& text) {
@@ -127,7 +136,7 @@ class DesktopGame {
         clock_(clock),
         audio_(std::move(sounds), diag),
         links_(diag),
-        log_(stderr),  // the debug log is a diagnostic; stdout carries only the events (--events)
+        log_(debugLogStream()),
         events_(options.printEvents ? stdout : nullptr),
         random_(options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
