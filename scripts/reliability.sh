@@ -149,10 +149,11 @@ memory="not run"
 memory_limit_kb=30720
 if ! skipped memory; then
   stage_start "game-sim memory (1,000,000 and $MEMORY_FRAMES frames)"
-  if [[ ! -x "$BUILD_DIR/game-sim" ]]; then
-    { cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build "$BUILD_DIR" -j "$JOBS" --target game-sim; } \
-      >"$LOGS/memory-build.log" 2>&1
-  fi
+  # Up to date with the source (quick when ./test has just built it).
+  {
+    [[ -f "$BUILD_DIR/CMakeCache.txt" ]] || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target game-sim
+  } >"$LOGS/memory-build.log" 2>&1
   # Plays whole games until at least $1 frames have run; prints "PEAK_KB FRAMES".
   memory_run() {
     local want=$1 rounds frames
