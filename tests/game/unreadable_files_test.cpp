@@ -44,7 +44,7 @@ TEST(UnreadableFiles, EachNamesTheFileAndTheReason) {
   const fs::path source = std::get<std::unique_ptr<gameprobe::GameContent>>(loaded)->dir;
   const fs::path root = fs::temp_directory_path() / ("unreadable_files_" + std::to_string(::getpid()));
   const fs::path dir = root / "content";
-  const bool root_user = ::geteuid() == 0;  // reads everything: no "permission denied" to see
+  const bool asRoot = ::geteuid() == 0;  // reads everything: no "permission denied" to see
 
   struct Case {
     const char* what;
@@ -83,7 +83,7 @@ TEST(UnreadableFiles, EachNamesTheFileAndTheReason) {
       {"scene file without permission",
        [&] { fs::permissions(dir / "scenes/main_menu.json", fs::perms::none); },
        "content/scenes/main_menu.json",
-       root_user ? "" : "the scene file listed as \"MainMenu\" cannot be read (permission denied)"},
+       asRoot ? "" : "the scene file listed as \"MainMenu\" cannot be read (permission denied)"},
   };
   for (const Case& c : cases) {
     fs::remove_all(root);
