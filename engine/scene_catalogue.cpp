@@ -21,7 +21,20 @@ ContentSource folderSource(const std::string& dir) {
     // again as the JSON parse of a small file).
     return readFile(prefix + rel);
   };
+  // Asked only after a read failed: the file is tried once more for the reason.
+  s.error = [prefix = s.displayPrefix](const std::string& rel) {
+    int error = 0;
+    return readFile(prefix + rel, &error) ? 0 : error;
+  };
   return s;
+}
+
+std::string ContentSource::whyUnread(const std::string& relativePath) const {
+  return failureReason(error ? error(relativePath) : ENOENT);
+}
+
+bool ContentSource::missing(const std::string& relativePath) const {
+  return !error || error(relativePath) == ENOENT;
 }
 
 std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file) {
@@ -86,6 +99,15 @@ std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const 
   return lib;
 }
 
+namespace {
+// A scene file of the list that cannot be read: the file, its name in the list, the reason.
+ContentError unreadScene(const ContentSource& source, const std::string& file, const std::string& name) {
+  const std::string rel = "scenes/" + file;
+  return ContentError{source.displayPrefix + rel + ": the scene file listed as \"" + name + "\" cannot be read (" +
+                      source.whyUnread(rel) + ")"};
+}
+}  // namespace
+
 struct SceneCatalogue::Unparsed {
   Unparsed(ContentSource s, const Registry& r) : source(std::move(s)), registry(r) {}
   ContentSource source;
@@ -107,11 +129,14 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
     auto clips = parseClips(*text, clipsFile);
     if (auto* e = std::get_if<ContentError>(&clips)) return *e;
     cat.clips_ = std::move(std::get<ClipLibrary>(clips));
+  } else if (!source.missing("animations.json")) {  // content without clips has no file
+    return ContentError{clipsFile + ": the animation clips cannot be read (" + source.whyUnread("animations.json") + ")"};
   }
 
   const std::string listFile = source.displayPrefix + "scenes/scenes.json";
   auto listText = source.read("scenes/scenes.json");
-  if (!listText) return ContentError{listFile + ": the scene list cannot be read"};
+  if (!listText)
+    return ContentError{listFile + ": the scene list cannot be read (" + source.whyUnread("scenes/scenes.json") + ")"};
   json list;
   try {
     list = json::parse(*listText);
@@ -165,7 +190,7 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
   for (const auto& e : entries) {
     const std::string file = source.displayPrefix + "scenes/" + e.file;
     auto text = source.read("scenes/" + e.file);
-    if (!text) return ContentError{file + ": the scene file listed as \"" + e.name + "\" cannot be read"};
+    if (!text) return unreadScene(source, e.file, e.name);
     auto parsed = parseScene(*text, file, source, registry, cat.clips_, cache);
     if (auto* err = std::get_if<ContentError>(&parsed)) return *err;
     SceneDef def = std::move(std::get<SceneDef>(parsed));
@@ -182,8 +207,11 @@ const SceneDef* SceneCatalogue::parsed(std::size_t index) const {
   Unparsed& u = *unparsed_;
   const std::string rel = "scenes/" + u.files[index];
   const std::string file = u.source.displayPrefix + rel;
-  std::variant<SceneDef, ContentError> result = ContentError{file + ": the scene file listed as \"" + def.name + "\" cannot be read"};
-  if (auto text = u.source.read(rel)) result = parseScene(*text, file, u.source, u.registry, clips_, u.cache);
+  std::variant<SceneDef, ContentError> result = ContentError{};
+  if (auto text = u.source.read(rel))
+    result = parseScene(*text, file, u.source, u.registry, clips_, u.cache);
+  else
+    result = unreadScene(u.source, u.files[index], def.name);
   if (auto* err = std::get_if<ContentError>(&result)) {
     std::fputs((err->message + "\n").c_str(), stderr);
     std::abort();  // the content was checked when it was packed: it has been damaged since

@@ -30,8 +30,16 @@ struct ContentError {
 struct ContentSource {
   // Returns the text of a file relative to the content folder, or nullopt if missing.
   std::function<std::optional<std::string>(const std::string& relativePath)> read;
+  // The system's error number for a file that read() gave nothing for; unset for sources
+  // in memory, whose files are then not found.
+  std::function<int(const std::string& relativePath)> error;
   // Shown in messages before relative paths ("content/").
   std::string displayPrefix;
+
+  // Why read() gave nothing for that file, for a message: "not found", "permission denied", ...
+  [[nodiscard]] std::string whyUnread(const std::string& relativePath) const;
+  // Whether it gave nothing because there is no such file.
+  [[nodiscard]] bool missing(const std::string& relativePath) const;
 };
 
 // A content source over a folder on disk.

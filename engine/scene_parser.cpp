@@ -366,7 +366,10 @@ class SceneParser {
       p.fail("invalid prefab name \"" + name + "\"");
     const std::string rel = "prefabs/" + name + ".json";
     auto textIn = source_.read(rel);
-    if (!textIn) p.fail("unknown prefab \"" + name + "\" (" + source_.displayPrefix + rel + " not found)");
+    if (!textIn) {
+      if (source_.missing(rel)) p.fail("unknown prefab \"" + name + "\" (" + source_.displayPrefix + rel + " not found)");
+      throw Fault{source_.displayPrefix + rel + ": the prefab cannot be read (" + source_.whyUnread(rel) + ")"};
+    }
     json j;
     try {
       j = json::parse(*textIn);

@@ -71,8 +71,9 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
 }
 
 std::variant<Settings, SettingsError> loadSettings(const std::string& path) {
-  const std::optional<std::string> text = readFile(path);
-  if (!text) return SettingsError{path + ": cannot be read"};
+  int error = 0;
+  const std::optional<std::string> text = readFile(path, &error);
+  if (!text) return SettingsError{path + ": the settings cannot be read (" + failureReason(error) + ")"};
   return parseSettings(*text, path);
 }
 

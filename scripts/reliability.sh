@@ -4,22 +4,29 @@
 #   2. the preferences kill test, read for how many kills the file survived;
 #   3. the monkey soak in the sanitizer build (SOAK_EVENTS, default 1,000,000);
 #   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60);
-#   5. the static analysis (clang-tidy, cppcheck).
-# Then a summary table. Exits non-zero when any stage failed; every stage runs anyway.
+#   5. the static analysis (clang-tidy, cppcheck);
+#   6. game-sim's peak memory over a long run (MEMORY_FRAMES, default 10,000,000) next to
+#      its peak over 1,000,000 frames, in the normal build (BUILD_DIR, default build: the
+#      sanitizers' memory says nothing about the program's).
+# Then a summary table, with the hostile clocks, the start without a display and the
+# planted link read from the sanitizer tests. Exits non-zero when any stage failed;
+# every stage runs anyway.
 #
-# Settings: SOAK_EVENTS, SOAK_SEED (default 1), FUZZ_SECONDS, JOBS (default: cores),
+# Settings: SOAK_EVENTS, SOAK_SEED (default 1), FUZZ_SECONDS, MEMORY_FRAMES, JOBS (default: cores),
 # SANITIZE_BUILD_DIR (default build-sanitize, through the "sanitize" preset),
 # FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz static ..." to leave
 # stages out while working on one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck"
+export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck time"
 scripts/install-deps.sh || { echo "reliability: installing the tools failed" >&2; exit 1; }
 
 JOBS=${JOBS:-$(nproc)}
 SOAK_EVENTS=${SOAK_EVENTS:-1000000}
 SOAK_SEED=${SOAK_SEED:-1}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+MEMORY_FRAMES=${MEMORY_FRAMES:-10000000}
+BUILD_DIR=${BUILD_DIR:-build}
 SAN=${SANITIZE_BUILD_DIR:-build-sanitize}
 FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SKIP=" ${RELIABILITY_SKIP:-} "
@@ -135,7 +142,65 @@ if ! skipped static; then
   stage_end static
 fi
 
+# ---- 6. game-sim's memory: the whole game played again and again (bench/whole_game.sim,
+# a restart after each round) must peak no higher over MEMORY_FRAMES frames than over
+# 1,000,000, and stay under 30 MB.
+memory="not run"
+memory_limit_kb=30720
+if ! skipped memory; then
+  stage_start "game-sim memory (1,000,000 and $MEMORY_FRAMES frames)"
+  # Up to date with the source (quick when ./test has just built it).
+  {
+    [[ -f "$BUILD_DIR/CMakeCache.txt" ]] || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target game-sim
+  } >"$LOGS/memory-build.log" 2>&1
+  # Plays whole games until at least $1 frames have run; prints "PEAK_KB FRAMES".
+  memory_run() {
+    local want=$1 rounds frames
+    rounds=$(((want + per_round - 1) / per_round))
+    frames=$({
+      for ((r = 0; r < rounds; ++r)); do
+        cat bench/whole_game.sim
+        echo restart
+      done
+      echo "dump name=no_such_object"
+    } | /usr/bin/time -f %M -o "$LOGS/memory-$want.peak" "$BUILD_DIR/game-sim" --seed 42 - | tail -1 | grep -oE '"frame":[0-9]+' | cut -d: -f2)
+    echo "$(tail -1 "$LOGS/memory-$want.peak") ${frames:-0}"
+  }
+  per_round=$(printf 'restart\ndump name=no_such_object\n' | cat bench/whole_game.sim - | "$BUILD_DIR/game-sim" --seed 42 - 2>/dev/null |
+    tail -1 | grep -oE '"frame":[0-9]+' | cut -d: -f2)
+  if [[ -x "$BUILD_DIR/game-sim" && -n "$per_round" && "$per_round" -gt 0 ]]; then
+    read -r short_kb short_frames <<<"$(memory_run 1000000)"
+    read -r long_kb long_frames <<<"$(memory_run "$MEMORY_FRAMES")"
+    mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+    memory="$(mb "$long_kb") over $long_frames frames, $(mb "$short_kb") over $short_frames (limit 30 MB)"
+    # Constant: the long run may peak at most 2 MB above the short one.
+    if ((long_frames < MEMORY_FRAMES || long_kb > memory_limit_kb || long_kb > short_kb + 2048)); then
+      memory="FAILED: $memory"
+      failed+=("game-sim memory")
+    fi
+  else
+    memory="FAILED: no game-sim in $BUILD_DIR (see $LOGS/memory-build.log)"
+    failed+=("game-sim memory")
+  fi
+  echo "game-sim peak memory: $memory"
+  stage_end memory
+fi
+
 # ---- summary
+# The result of one sanitizer test, by its name.
+test_result() {
+  local line
+  [[ -f "$LOGS/ctest.log" ]] || { echo "not run"; return; }
+  line=$(grep -E "Test +#[0-9]+: $1 " "$LOGS/ctest.log" | tail -1)
+  if [[ -z "$line" ]]; then
+    echo "not run"
+  elif [[ "$line" == *" Passed "* ]]; then
+    echo "passed"
+  else
+    echo "FAILED"
+  fi
+}
 sfield() {
   local v
   v=$(echo "$static_line" | grep -oE "$1=[0-9]+" | cut -d= -f2)
@@ -157,9 +222,14 @@ while read -r line; do
     "$(echo "$line" | grep -oE 'rejected=[0-9]+' | cut -d= -f2)" "$(echo "$line" | grep -oE 'status=[a-z-]+' | cut -d= -f2)"
 done <<<"$fuzz_lines"
 printf '  %-30s %s\n' "kills survived" "$kills"
+printf '  %-30s %s\n' "game-sim peak memory" "$memory"
+printf '  %-30s backward %s, huge %s, zero %s, not finite %s\n' "clock tests" "$(test_result 'program\.clock\.backward')" \
+  "$(test_result 'program\.clock\.huge')" "$(test_result 'program\.clock\.zero')" "$(test_result 'program\.clock\.nonfinite')"
+printf '  %-30s %s\n' "start without a display" "$(test_result 'program\.no_display_stops')"
+printf '  %-30s %s\n' "planted preferences link" "$(test_result 'Preferences\.APlantedLinkIsNeverWrittenThrough')"
 printf '  %-30s %s\n' "clang-tidy findings" "$(sfield tidy_warnings) warnings, $(sfield tidy_errors) errors"
 printf '  %-30s %s\n' "cppcheck findings" "$(sfield cppcheck_warnings) warnings, $(sfield cppcheck_errors) errors"
-for s in build tests kills soak fuzz static; do
+for s in build tests kills soak fuzz static memory; do
   [[ -n "${took[$s]:-}" ]] && printf '  %-30s %s s\n' "time: $s" "${took[$s]}"
 done
 if ((${#failed[@]} > 0)); then

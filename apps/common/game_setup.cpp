@@ -1,8 +1,12 @@
 #include "apps/common/game_setup.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "ads/register_ads.h"
+#include "engine/read_file.h"
 #include "mechanics/register_mechanics.h"
 #include "minigames/animal_feeding/register_animal_feeding.h"
 #include "minigames/animal_homes/register_animal_homes.h"
@@ -12,6 +16,7 @@
 #include "minigames/winter/register_winter.h"
 #include "navigation/register_navigation.h"
 #include "sound/register_sound.h"
+#include "synth/recipe_reader.h"
 
 #ifndef GAME_SOURCE_CONTENT_DIR
 #define GAME_SOURCE_CONTENT_DIR "content"
@@ -47,9 +52,22 @@ std::string findContentDir(const std::optional<std::string>& explicitDir) {
   return GAME_SOURCE_CONTENT_DIR;
 }
 
+namespace {
+// Why `dir` cannot be read as a folder, or nullopt when it can.
+std::optional<std::string> unreadableFolder(const std::string& dir) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(dir, ec);
+  if (ec) return engine::failureReason(ec.value());
+  if (!std::filesystem::is_directory(status)) return std::string("not a folder");
+  if (::access(dir.c_str(), R_OK | X_OK) != 0) return engine::failureReason(errno);
+  return std::nullopt;
+}
+}  // namespace
+
 std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
                                                                   const engine::Registry& registry,
                                                                   engine::SceneParsing parsing) {
+  if (auto why = unreadableFolder(contentDir)) return contentDir + ": the content folder cannot be read (" + *why + ")";
   auto loaded = engine::SceneCatalogue::load(engine::folderSource(contentDir), registry, parsing);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) return e->message;
   auto& catalogue = std::get<engine::SceneCatalogue>(loaded);
@@ -69,6 +87,18 @@ std::variant<engine::Settings, std::string> loadGameSettings(const std::optional
   auto loaded = engine::loadSettings(path);
   if (auto* e = std::get_if<engine::SettingsError>(&loaded)) return e->message;
   return std::get<engine::Settings>(loaded);
+}
+
+std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir) {
+  const std::string path = contentDir + "/sounds/sounds.json";
+  int error = 0;
+  const std::optional<std::string> text = engine::readFile(path, &error);
+  if (!text) return path + ": the sound recipe cannot be read (" + engine::failureReason(error) + ")";
+  try {
+    return synth::parse_sound_recipe(*text, path);
+  } catch (const synth::RecipeError& e) {
+    return std::string(e.what());
+  }
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
 #include "engine/settings.h"
+#include "synth/sound_recipe.h"
 
 namespace game {
 
@@ -31,5 +32,9 @@ void registerGame(engine::Registry& registry);
 // The settings: `file` when given, else <content>/settings.json when present, else defaults.
 [[nodiscard]] std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
                                                                            const std::string& contentDir);
+
+// The sound recipe, <content>/sounds/sounds.json, checked; the message names the file,
+// the place and the reason.
+[[nodiscard]] std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir);
 
 }  // namespace game

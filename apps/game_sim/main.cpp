@@ -1,11 +1,13 @@
 // game-sim: the game without a window, driven by a script, printing its events as JSON
 // lines. See platform/headless/script.h for the script language.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "apps/common/game_setup.h"
+#include "engine/read_file.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
   options.out = &std::cout;
+  options.keep = headless::Keep::None;  // events are printed as they happen, not kept
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
   const auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(settingsFile, dir);
   if (auto* e = std::get_if<std::string>(&settings)) return fail(*e);
+  // The window makes its sounds from the recipe; game-sim plays none but refuses the same
+  // broken recipe, so that a check in game-sim is a check of the game.
+  if (auto sounds = game::loadGameSounds(dir); auto* e = std::get_if<std::string>(&sounds)) return fail(*e);
   {
     const std::string& s = options.start;
     const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
@@ -81,8 +87,14 @@ int main(int argc, char** argv) {
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);
   } else {
+    // Read as it runs (a script may be long); one that cannot be opened, or a folder,
+    // is read once more for the reason.
     std::ifstream in(*script);
-    if (!in) return fail(*script + ": cannot be read");
+    if (!in || std::filesystem::is_directory(*script)) {
+      int error = 0;
+      (void)engine::readFile(*script, &error);
+      return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
+    }
     status = sim.runScript(in);
   }
   std::cout.flush();

@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/read_file.h"
 
 namespace headless {
 
@@ -27,12 +31,26 @@ bool writeAll(int fd, const std::string& text) {
   }
   return true;
 }
+
+// The folder of `path` ("." for a bare file name) and the file's own name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The temporary files of `path` are "<path>.tmp-<pid of the writer>-<six random characters>"
+// (the same holds for the file's bare name).
+std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of its own, made by mkstemp with O_CREAT|O_EXCL: never a link or a file that
+  // was there before, whatever was planted in the folder.
+  std::string tmp = temporaryPrefix(path) + std::to_string(::getpid()) + "-XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
   const int saved = errno;
   ::close(fd);
@@ -47,14 +65,33 @@ bool writeFileAtomically(const std::string& path, const std::string& text) {
     errno = e;
     return false;
   }
-  const auto slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dfd = ::open(splitPath(path).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+void removeStaleTemporaryFiles(const std::string& path) {
+  const auto [folder, name] = splitPath(path);
+  const std::string prefix = temporaryPrefix(name);
+  const std::string oldFixedName = name + ".tmp";  // what earlier versions wrote through
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+    const std::filesystem::path& entry = it->path();
+    const std::string file = entry.filename().string();
+    bool stale = file == oldFixedName;
+    if (file.rfind(prefix, 0) == 0) {
+      // A writer that is gone left it (killed between creating and renaming it).
+      const std::string rest = file.substr(prefix.size());
+      char* end = nullptr;
+      const long pid = std::strtol(rest.c_str(), &end, 10);
+      stale = pid <= 0 || *end != '-' || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    }
+    // unlink removes a link itself, never what it points to.
+    if (stale) ::unlink(entry.c_str());
+  }
 }
 
 bool FilePreferences::parse(const std::string& text, std::map<std::string, std::string, std::less<>>& out) {
@@ -81,14 +118,15 @@ std::string FilePreferences::format(const std::map<std::string, std::string, std
 }
 
 FilePreferences::FilePreferences(std::string path, engine::Diagnostics& diag) : path_(std::move(path)), diag_(diag) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    if (errno != ENOENT) diag_.warn(path_ + ": preferences cannot be read (" + std::strerror(errno) + "); using defaults");
+  removeStaleTemporaryFiles(path_);
+  int error = 0;
+  const std::optional<std::string> text = engine::readFile(path_, &error);
+  if (!text) {
+    if (error != ENOENT)  // no file yet is an empty store
+      diag_.warn(path_ + ": preferences cannot be read (" + engine::failureReason(error) + "); using defaults");
     return;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (!parse(ss.str(), values_)) {
+  if (!parse(*text, values_)) {
     values_.clear();
     diag_.warn(path_ + ": preferences file is damaged; using defaults, it is rewritten at the next change");
   }
@@ -106,7 +144,7 @@ void FilePreferences::set(std::string_view key, std::string_view value) {
 
 bool FilePreferences::write() {
   if (writeFileAtomically(path_, format(values_))) return true;
-  diag_.warn(path_ + ": preferences cannot be written (" + std::strerror(errno) + ")");
+  diag_.warn(path_ + ": preferences cannot be written (" + engine::failureReason(errno) + ")");
   return false;
 }
 

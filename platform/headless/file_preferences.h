@@ -30,7 +30,10 @@ class FilePreferences final : public engine::PreferenceStore {
   std::map<std::string, std::string, std::less<>> values_;
 };
 
-// Writes `text` to `path` atomically; false (with errno set) when it failed.
+// Writes `text` to `path` atomically, through a temporary file of a name of its own in the
+// same folder (never a link or a file that was there); false (with errno set) when it failed.
 bool writeFileAtomically(const std::string& path, const std::string& text);
+// Removes the temporary files of `path` whose writer is gone (killed before its rename).
+void removeStaleTemporaryFiles(const std::string& path);
 
 }  // namespace headless

@@ -5,7 +5,7 @@
 namespace headless {
 
 void HeadlessAudio::play(const std::string& clip, float) {
-  if (!paused_) played.push_back(clip);
+  if (!paused_) keepIf(keep_, played, clip);
 }
 
 std::string MemoryPreferences::get(std::string_view key) const {
@@ -16,7 +16,7 @@ std::string MemoryPreferences::get(std::string_view key) const {
 void MemoryPreferences::set(std::string_view key, std::string_view value) { values_[std::string(key)] = std::string(value); }
 
 void StderrDiagnostics::warn(std::string_view message) {
-  warnings.emplace_back(message);
+  keepIf(keep_, warnings, message);
   if (!print_) return;
   const std::string line = "warning: " + std::string(message) + '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -43,7 +43,7 @@ int SeededRandom::range(int lo, int hi) {
 
 void HeadlessAds::initialize(const std::string& gameId, bool) {
   initialized_ = true;
-  initializedWith.push_back(gameId);
+  keepIf(keep_, initializedWith, gameId);
 }
 
 bool HeadlessAds::isReady(const std::string&) {
@@ -62,8 +62,8 @@ std::optional<engine::AdContent> HeadlessAds::placementContent(const std::string
 }
 
 void EventRecorder::emit(const engine::Event& event) {
-  events.push_back(event);
   if (out_) *out_ << engine::toJsonLine(event) << '\n';
+  keepIf(keep_, events, event);
 }
 
 std::vector<engine::Event> EventRecorder::ofType(const std::string& type) const {

@@ -48,8 +48,10 @@ Simulator::Simulator(const engine::SceneCatalogue& catalogue, const engine::Regi
       registry_(registry),
       settings_(std::move(settings)),
       options_(std::move(options)),
-      events_(options_.out),
-      diag_(options_.printWarnings) {
+      events_(options_.out, options_.keep),
+      diag_(options_.printWarnings, options_.keep),
+      links_(options_.keep),
+      log_(options_.keep) {
   sink_ = std::make_unique<OffsetSink>(events_, frameBase_, timeBase_);
   if (options_.prefsFile)
     prefs_ = std::make_unique<FilePreferences>(*options_.prefsFile, diag_);
@@ -62,9 +64,9 @@ Simulator::~Simulator() = default;
 
 void Simulator::build() {
   registry_.resetProgramState();
-  audio_ = std::make_unique<HeadlessAudio>();
+  audio_ = std::make_unique<HeadlessAudio>(options_.keep);
   random_ = std::make_unique<SeededRandom>(options_.seed);
-  ads_ = std::make_unique<HeadlessAds>(options_.ads.mode, options_.ads.after);
+  ads_ = std::make_unique<HeadlessAds>(options_.ads.mode, options_.ads.after, options_.keep);
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{*audio_, *prefs_, links_, log_, diag_, *random_, *ads_, *sink_, settings_});
   loadNow(options_.start);

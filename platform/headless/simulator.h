@@ -35,6 +35,9 @@ struct SimOptions {
   AdsBehaviour ads;
   std::ostream* out = nullptr;     // event lines go here when set
   bool printWarnings = true;
+  // What the services saw, kept for a test to read; game-sim keeps none (its memory stays
+  // the same however long it runs) and only prints.
+  Keep keep = Keep::All;
 };
 
 class Simulator {

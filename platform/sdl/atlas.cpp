@@ -111,8 +111,11 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
 
 std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder) {
   const std::string indexFile = folder + "/atlas.json";
-  const std::optional<std::string> text = engine::readFile(indexFile);
-  if (!text) return AtlasError{indexFile + ": cannot be read (is the game built? the game_assets target writes it)"};
+  int error = 0;
+  const std::optional<std::string> text = engine::readFile(indexFile, &error);
+  if (!text)
+    return AtlasError{indexFile + ": cannot be read (" + engine::failureReason(error) +
+                      "; is the game built? the game_assets target writes it)"};
   return parseAtlasIndex(*text, indexFile);
 }
 

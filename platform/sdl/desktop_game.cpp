@@ -20,6 +20,8 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/break_card.h"
 #include "platform/sdl/desktop_services.h"
+#include "platform/sdl/display_check.h"
+#include "platform/sdl/frame_interval.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/idle.h"
 #include "platform/sdl/input.h"
@@ -54,6 +56,15 @@ constexpr double kSoundMaking = 0.002;        // time a frame spends making clip
 constexpr Window::Remake kGraphicsRemake = Window::Remake::RendererAndWindow;
 #else
 constexpr Window::Remake kGraphicsRemake = Window::Remake::Renderer;
+#endif
+
+// Where the game's debug log goes. On the desktop it is a diagnostic, on stderr beside
+// the warnings, so that stdout carries only the events (--events). The page shows the
+// lines of the browser's stdout that are not events as its console's log.
+#ifdef __EMSCRIPTEN__
+std::FILE* debugLogStream() { return stdout; }
+#else
+std::FILE* debugLogStream() { return stderr; }
 #endif
 
 // A line on stderr, with C stdio: iostreams would bring their locale machinery into the
@@ -125,7 +136,7 @@ class DesktopGame {
         clock_(clock),
         audio_(std::move(sounds), diag),
         links_(diag),
-        log_(stdout),
+        log_(debugLogStream()),
         events_(options.printEvents ? stdout : nullptr),
         random_(options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
@@ -400,8 +411,9 @@ int DesktopGame::screenshot(const std::string& path) {
 }
 
 int DesktopGame::runScript(const std::string& path) {
-  const std::optional<std::string> script = engine::readFile(path);
-  if (!script) return fail(path + ": cannot be read");
+  int error = 0;
+  const std::optional<std::string> script = engine::readFile(path, &error);
+  if (!script) return fail(path + ": the script cannot be read (" + engine::failureReason(error) + ")");
   ScriptRunner runner(*world_, prefs_,
                       {[this](double dt) { return scriptFrame(dt); },
                        [this]() -> engine::World& {
@@ -446,7 +458,7 @@ void DesktopGame::interactive() {
       const int ms = wait ? static_cast<int>(std::min(std::ceil(*wait * 1000) + 1, 3600000.0)) : -1;
       const bool woken = SDL_WaitEventTimeout(&e, ms) == 1;
       const Uint64 now = SDL_GetPerformanceCounter();
-      for (double s : catchUpSteps(seconds(now - lastFrame_))) stepWorld(s);
+      for (double s : catchUpSteps(frameInterval(lastFrame_, now, SDL_GetPerformanceFrequency()))) stepWorld(s);
       lastFrame_ = now;
       if (woken) handle(e);
     }
@@ -454,7 +466,7 @@ void DesktopGame::interactive() {
     while (SDL_PollEvent(&e)) handle(e);
     if (quit_ || focusLost_ || hidden_) continue;
     const Uint64 now = SDL_GetPerformanceCounter();
-    stepWorld(seconds(now - lastFrame_));
+    stepWorld(frameInterval(lastFrame_, now, SDL_GetPerformanceFrequency()));
     lastFrame_ = now;
     draw();
     present();
@@ -507,7 +519,7 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   auto& catalogue = std::get<engine::SceneCatalogue>(content);
   auto settings = game::loadGameSettings(options.settingsFile, contentDir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
-  auto sounds = synth::read_sound_recipe(contentDir + "/sounds/sounds.json");
+  auto sounds = game::loadGameSounds(contentDir);
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   // Where scenes are parsed when first used, looking the first one up parses it now, with
   // the rest of the start, rather than inside the first frame.
@@ -554,6 +566,11 @@ int runDesktopGame(const LaunchOptions& options) {
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdlQuit;
+#ifndef __EMSCRIPTEN__
+  // A screenshot needs no display either, but one that was not asked for is a mistake
+  // (a lost DISPLAY) rather than a wish: it stops too.
+  if (auto why = missingDisplay(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) return fail(*why);
+#endif
 
   headless::StderrDiagnostics diag;
   const std::string assets = findAssetsDir(options.assetsDir);

@@ -1,5 +1,5 @@
 // The engine's smaller services on the desktop: links through SDL_OpenURL, the game's
-// debug log and its events on stdout, and where the preferences live.
+// debug log and its events on the streams given, and where the preferences live.
 #pragma once
 
 #include <cstdio>

@@ -36,6 +36,7 @@ bool IdleGate::canSleep(const Activity& a) const noexcept {
 std::vector<double> catchUpSteps(double seconds) {
   std::vector<double> steps;
   if (!(seconds > 0)) return steps;
+  seconds = std::min(seconds, kLongestCatchUp);
   const auto n = static_cast<std::size_t>(std::ceil(seconds / engine::kMaxFrameTime - 1e-9));
   steps.assign(std::max<std::size_t>(n, 1), seconds / static_cast<double>(std::max<std::size_t>(n, 1)));
   return steps;

@@ -56,7 +56,11 @@ class IdleGate {
   int still_ = 0;
 };
 
-// Steps of at most the world's longest frame that add up to `seconds`.
+// The most game time one catch-up covers (6,000 steps at the most): far more than any
+// routine of the game waits, and a bound on the work after a clock that jumped.
+inline constexpr double kLongestCatchUp = 600;
+// Steps of at most the world's longest frame that add up to `seconds` (at most
+// kLongestCatchUp; none for a time that is not a positive number).
 [[nodiscard]] std::vector<double> catchUpSteps(double seconds);
 // Seconds to sleep before the routine due at `deadline` (game time) resumes, given the
 // game time `now`; nullopt (sleep until input) when no routine waits for time.

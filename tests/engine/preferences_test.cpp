@@ -1,11 +1,13 @@
-// Preferences persist across restarts, are written atomically, and a damaged file
-// falls back to the defaults.
+// Preferences persist across restarts, are written atomically through a temporary file
+// that no planted link can redirect, and a damaged or unreadable file falls back to the
+// defaults with a message that says why.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +92,79 @@ TEST(Preferences, AKilledWriterLeavesTheOldOrTheNewValue) {
     ++survived;
   }
   EXPECT_EQ(survived, 200);
+}
+
+// A link planted where the temporary file was once written (or a file there) is never
+// written through: its target keeps its bytes, and the preferences still land.
+TEST(Preferences, APlantedLinkIsNeverWrittenThrough) {
+  const std::string dir = tempDir() + "/planted";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/prefs.json", victim = dir + "/victim.txt";
+  { std::ofstream(victim) << "precious"; }
+  std::filesystem::create_symlink(victim, path + ".tmp");
+  headless::StderrDiagnostics diag(false);
+  headless::FilePreferences prefs(path, diag);
+  prefs.set("Music", "no");
+  prefs.set("Music", "yes");
+
+  std::ifstream in(victim);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "precious");
+  EXPECT_EQ(headless::FilePreferences(path, diag).get("Music"), "yes");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_TRUE(diag.warnings.empty());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_TRUE(e.path() == path || e.path() == victim) << "left behind: " << e.path();
+}
+
+// Temporary files whose writer was killed are removed at the next start; a living
+// writer's, and other files', are left alone.
+TEST(Preferences, StaleTemporaryFilesAreRemovedAtStart) {
+  const std::string dir = tempDir() + "/stale";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/prefs.json";
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = path + ".tmp-" + std::to_string(gone) + "-Ab12Cd";
+  const std::string living = path + ".tmp-" + std::to_string(::getpid()) + "-Ef34Gh";
+  const std::string oldName = path + ".tmp", other = dir + "/other.json.tmp-1-abcdef", odd = path + ".tmp-x";
+  for (const std::string& f : {dead, living, oldName, other, odd}) std::ofstream(f) << "{}";
+
+  headless::StderrDiagnostics diag(false);
+  headless::FilePreferences prefs(path, diag);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_FALSE(std::filesystem::exists(oldName));
+  EXPECT_FALSE(std::filesystem::exists(odd));
+  EXPECT_TRUE(std::filesystem::exists(living));
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// A preferences path that cannot be read says which and why; a missing one is an empty
+// store without a word.
+TEST(Preferences, AnUnreadablePathNamesItsReason) {
+  const std::string dir = tempDir() + "/unreadable";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder.json");
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {{dir + "/folder.json", "(is a folder)"},
+                        {dir + "/missing.json", ""},
+                        {dir + "/folder.json/../missing/prefs.json", ""}};
+  for (const Case& c : cases) {
+    headless::StderrDiagnostics diag(false);
+    headless::FilePreferences prefs(c.path, diag);
+    EXPECT_EQ(prefs.get("Music"), "");
+    if (c.reason.empty()) {
+      EXPECT_TRUE(diag.warnings.empty()) << c.path;
+      continue;
+    }
+    ASSERT_EQ(diag.warnings.size(), 1u) << c.path;
+    EXPECT_EQ(diag.warnings[0].rfind(c.path + ": ", 0), 0u) << diag.warnings[0];
+    EXPECT_NE(diag.warnings[0].find(c.reason), std::string::npos) << diag.warnings[0];
+  }
 }

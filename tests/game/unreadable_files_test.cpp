@@ -1,0 +1,104 @@
+// A file the start cannot read stops it with a message that names the file and the
+// system's reason (not found, permission denied, is a folder), whichever file it is.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "apps/common/game_setup.h"
+#include "engine/read_file.h"
+#include "game_probe.h"
+
+namespace gametest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first fault of the whole start of game-sim and the window, in their order: the
+// content, the settings, the sound recipe.
+std::string startFault(const std::string& contentDir, const std::optional<std::string>& settingsFile) {
+  engine::Registry registry;
+  game::registerGame(registry);
+  auto content = game::loadGameContent(contentDir, registry);
+  if (auto* e = std::get_if<std::string>(&content)) return *e;
+  auto settings = game::loadGameSettings(settingsFile, contentDir);
+  if (auto* e = std::get_if<std::string>(&settings)) return *e;
+  auto sounds = game::loadGameSounds(contentDir);
+  if (auto* e = std::get_if<std::string>(&sounds)) return *e;
+  return "";
+}
+
+// Puts a folder where the file was.
+void becomeFolder(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directories(file);
+}
+
+TEST(UnreadableFiles, EachNamesTheFileAndTheReason) {
+  auto loaded = gameprobe::loadGame();
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<gameprobe::GameContent>>(loaded)) << std::get<std::string>(loaded);
+  const fs::path source = std::get<std::unique_ptr<gameprobe::GameContent>>(loaded)->dir;
+  const fs::path root = fs::temp_directory_path() / ("unreadable_files_" + std::to_string(::getpid()));
+  const fs::path dir = root / "content";
+  const bool asRoot = ::geteuid() == 0;  // reads everything: no "permission denied" to see
+
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::string file;  // relative to the temporary folder
+    std::string expected;
+    std::optional<std::string> settings = std::nullopt;
+  };
+  const Case cases[] = {
+      {"content folder missing", [&] { fs::remove_all(dir); }, "content", "the content folder cannot be read (not found)"},
+      {"content folder is a file",
+       [&] {
+         fs::remove_all(dir);
+         std::ofstream(dir) << "x";
+       },
+       "content", "the content folder cannot be read (not a folder)"},
+      {"scene list is a folder", [&] { becomeFolder(dir / "scenes/scenes.json"); }, "content/scenes/scenes.json",
+       "the scene list cannot be read (is a folder)"},
+      {"scene file missing", [&] { fs::remove(dir / "scenes/main_menu.json"); }, "content/scenes/main_menu.json",
+       "the scene file listed as \"MainMenu\" cannot be read (not found)"},
+      {"scene file is a folder", [&] { becomeFolder(dir / "scenes/main_menu.json"); }, "content/scenes/main_menu.json",
+       "the scene file listed as \"MainMenu\" cannot be read (is a folder)"},
+      {"prefab is a folder", [&] { becomeFolder(dir / "prefabs/fruit_apple.json"); }, "content/prefabs/fruit_apple.json",
+       "the prefab cannot be read (is a folder)"},
+      {"animation clips are a folder", [&] { becomeFolder(dir / "animations.json"); }, "content/animations.json",
+       "the animation clips cannot be read (is a folder)"},
+      {"settings file missing", [] {}, "gone.json", "the settings cannot be read (not found)",
+       (root / "gone.json").string()},
+      {"settings path is a folder", [] {}, "content/scenes", "the settings cannot be read (is a folder)",
+       (dir / "scenes").string()},
+      {"sound recipe missing", [&] { fs::remove(dir / "sounds/sounds.json"); }, "content/sounds/sounds.json",
+       "the sound recipe cannot be read (not found)"},
+      {"sound recipe broken",
+       [&] { std::ofstream(dir / "sounds/sounds.json") << R"({"clips": [{"name": "a", "voices": []}]})"; },
+       "content/sounds/sounds.json", "clips[0].voices: is empty"},
+      {"scene file without permission",
+       [&] { fs::permissions(dir / "scenes/main_menu.json", fs::perms::none); },
+       "content/scenes/main_menu.json",
+       asRoot ? "" : "the scene file listed as \"MainMenu\" cannot be read (permission denied)"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(source, dir, fs::copy_options::recursive);
+    ASSERT_EQ(startFault(dir.string(), std::nullopt), "") << c.what << ": the copy itself starts";
+    c.damage();
+    const std::string message = startFault(dir.string(), c.settings);
+    if (c.expected.empty()) continue;  // as root the file is read all the same
+    EXPECT_EQ(message.rfind((root / c.file).string() + ": ", 0), 0u) << c.what << ": got \"" << message << "\"";
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << ": got \"" << message << "\"";
+  }
+  EXPECT_EQ(engine::failureReason(EACCES), "permission denied");
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace gametest
