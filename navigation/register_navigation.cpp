@@ -6,6 +6,8 @@
 #include "navigation/buttons.h"
 #include "navigation/choose.h"
 #include "navigation/close_panel.h"
+#include "navigation/gate_key.h"
+#include "navigation/gate_question.h"
 #include "navigation/home.h"
 #include "navigation/main_menu.h"
 #include "navigation/right_wrong.h"
@@ -21,6 +23,9 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<AnswerWrong>("AnswerWrong");
   registry.add<AnswerRight>("AnswerRight");
   registry.add<ClosePanel>("ClosePanel");
+  registry.add<GateQuestion>("GateQuestion");
+  registry.add<GateKey>("GateKey");
+  registry.addProgramReset([] { GateQuestion::resetRest(); });
 }
 
 }  // namespace game
