@@ -1,10 +1,10 @@
 // When the game may stop drawing: nothing moves (the picture has stayed the same for a
 // few frames), nothing animates or sounds, no finger is down, no scene is about to load
-// and no break card shows. The loop then sleeps until input or the next timed routine,
-// and afterwards moves game time on by the time slept, in steps the world accepts.
+// and no break card shows. The loop then sleeps until input or the next timed routine
+// (engine/wake.h), and afterwards moves game time on by the time slept, in steps the
+// world accepts.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,10 +56,8 @@ class IdleGate {
   int still_ = 0;
 };
 
-// Steps of at most the world's longest frame that add up to `seconds`.
+// Steps of at most the world's longest frame that add up to `seconds`. How long to sleep
+// is the engine's rule for every platform (engine/wake.h).
 [[nodiscard]] std::vector<double> catchUpSteps(double seconds);
-// Seconds to sleep before the routine due at `deadline` (game time) resumes, given the
-// game time `now`; nullopt (sleep until input) when no routine waits for time.
-[[nodiscard]] std::optional<double> sleepSeconds(std::optional<double> deadline, double now) noexcept;
 
 }  // namespace desktop
