@@ -14,6 +14,14 @@ const chooser = h.scenePositions('choose');
 const withinMs = 1500;
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
+// A grown-up's quick tap on a key: down for one of the game's frames, then up (the page
+// runs the release's frame inside its handler).
+async function keyTap(page, at) {
+  await h.fingerDown(page, at);
+  await h.frames(page, 1);
+  await h.touch(page, 'touchEnd', []);
+}
+
 // A tap held for `ms` of the wall clock, as a grown-up's finger rests on a button.
 async function heldTap(page, at, ms = 150) {
   await h.fingerDown(page, at);
@@ -38,9 +46,9 @@ describe('timed changes come in fresh pages', () => {
       const waits = Math.floor(run / 2) % 2 === 1;  // every size with and without a wait
       const page = await h.openGame(ctx, `&seed=${seed}`, { viewport });
       const question = h.firstQuestion(seed);
-      await h.tap(page, menu.get('button_info').at);
-      for (const key of question.keys) await h.tap(page, key);
-      if (waits) await pause(1000);  // everything has stopped moving
+      await keyTap(page, menu.get('button_info').at);
+      for (const key of question.keys) await keyTap(page, key);
+      if (waits) await pause(600);  // everything has stopped moving
       const from = await h.eventCount(page);
       await heldTap(page, question.way);
       const entered = await h.waitForEvent(page, (e) => e.event === 'scene', { from, timeout: withinMs })
