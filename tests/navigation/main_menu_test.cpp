@@ -134,7 +134,6 @@ TEST(MainMenuRate, TheStorePageOpensOnlyThroughTheGrownUpQuestion) {
     if (o->activeInHierarchy() && below(*o, "button_rate")) panel = o;
   ASSERT_NE(panel, nullptr) << "a rate question is shown";
   engine::GameObject* answer = below(*panel, "button_rate");
-  ASSERT_NE(panel, nullptr);
 
   EXPECT_FALSE(answer->activeInHierarchy()) << "shown once the answer is typed";
   typeAnswer(g, *panel);
