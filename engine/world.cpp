@@ -477,6 +477,12 @@ std::optional<double> World::nextRoutineDeadline() const noexcept {
   return best;
 }
 
+bool World::routineWaitsForFrame() const noexcept {
+  for (const auto& r : routines_)
+    if (r.handle && !r.cancelled && (r.kind == WaitKind::NextFrame || r.kind == WaitKind::EndOfFrame)) return true;
+  return false;
+}
+
 bool World::animating() const noexcept {
   for (const auto& up : objects_) {
     GameObject& o = *up;

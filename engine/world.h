@@ -80,6 +80,8 @@ class World {
   // The earliest game time at which a routine waiting for seconds resumes, if any; lets
   // a platform sleep while nothing moves and still wake in time.
   [[nodiscard]] std::optional<double> nextRoutineDeadline() const noexcept;
+  // True while a routine waits for the next frame or for the end of one.
+  [[nodiscard]] bool routineWaitsForFrame() const noexcept;
   // True while an animation plays or a rigid body falls: the picture is changing.
   [[nodiscard]] bool animating() const noexcept;
   // True when a scene load is waiting for the next frame.

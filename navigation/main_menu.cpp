@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "navigation/gate_question.h"
 #include "navigation/scenes.h"
 #include "navigation/transitions.h"
 
@@ -41,11 +42,14 @@ void MainMenu::onClick() {
 void MainMenu::start() { leaveScene(*this, EndScene, kLevelMenu); }
 
 void MainMenu::showQuestion() {
-  if (objects.empty()) return;
+  if (objects.empty() || GateQuestion::resting(world())) return;
   const int i = world().randomRange(0, static_cast<int>(objects.size()));
   auto* panel = require(objects[static_cast<std::size_t>(i)], "objects element");
   if (!panel) return;
+  // Every answer of the panel shows again, also one that hid itself the last time.
+  for (engine::GameObject* answer : panel->children()) answer->setActive(true);
   panel->setActive(true);  // earlier panels stay as they are
+  if (auto* question = panel->behaviour<GateQuestion>()) question->ask();
 }
 
 void MainMenu::rate() { world().openUrl(world().settings().storeUrl); }

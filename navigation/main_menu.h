@@ -2,7 +2,8 @@
 // name of its object:
 //
 //   "button_start"  shows the overlay and enters "Choose" 1 s later
-//   "button_info"   shows one of its question panels, chosen at random
+//   "button_info"   shows one of its question panels, chosen at random, with every
+//                   answer in it shown again; nothing while the gate rests
 //   "button_rate"   opens the game's store page (the address comes from the settings)
 //   "button_audio"  turns all sound on or off and remembers the choice as "Music"
 //

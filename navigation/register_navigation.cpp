@@ -7,6 +7,8 @@
 #include "navigation/choose.h"
 #include "navigation/chooser_sticker.h"
 #include "navigation/close_panel.h"
+#include "navigation/gate_key.h"
+#include "navigation/gate_question.h"
 #include "navigation/home.h"
 #include "navigation/main_menu.h"
 #include "navigation/right_wrong.h"
@@ -23,6 +25,9 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<AnswerWrong>("AnswerWrong");
   registry.add<AnswerRight>("AnswerRight");
   registry.add<ClosePanel>("ClosePanel");
+  registry.add<GateQuestion>("GateQuestion");
+  registry.add<GateKey>("GateKey");
+  registry.addProgramReset([] { GateQuestion::resetRest(); });
 }
 
 }  // namespace game

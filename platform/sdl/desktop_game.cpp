@@ -12,6 +12,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/read_file.h"
+#include "engine/wake.h"
 #include "engine/world.h"
 #include "platform/common/standin_ads.h"
 #include "platform/headless/file_preferences.h"
@@ -227,7 +228,7 @@ Activity DesktopGame::activity() const {
   a.coverShown = ads_->cardVisible();
   // Frames go on (a few dozen milliseconds after the start) until every clip is made,
   // so that no first play has to make a long one.
-  a.framesWanted = (world_->routineCount() > 0 && !world_->nextRoutineDeadline()) || soundsPending_;
+  a.framesWanted = engine::nextWake(*world_).when == engine::Wake::When::NextFrame || soundsPending_;
   return a;
 }
 
@@ -454,7 +455,7 @@ void DesktopGame::interactive() {
     if (idle_.canSleep(activity())) {
       // Nothing moves: sleep until input or the next timed routine, then let game time
       // catch up with the time slept, so the routine still fires on time.
-      const auto wait = sleepSeconds(world_->nextRoutineDeadline(), world_->time());
+      const auto wait = engine::secondsUntilWake(*world_);
       const int ms = wait ? static_cast<int>(std::min(std::ceil(*wait * 1000) + 1, 3600000.0)) : -1;
       const bool woken = SDL_WaitEventTimeout(&e, ms) == 1;
       const Uint64 now = SDL_GetPerformanceCounter();

@@ -42,9 +42,4 @@ std::vector<double> catchUpSteps(double seconds) {
   return steps;
 }
 
-std::optional<double> sleepSeconds(std::optional<double> deadline, double now) noexcept {
-  if (!deadline) return std::nullopt;
-  return std::max(0.0, *deadline - now);
-}
-
 }  // namespace desktop

@@ -1,10 +1,10 @@
 // When the game may stop drawing: nothing moves (the picture has stayed the same for a
 // few frames), nothing animates or sounds, no finger is down, no scene is about to load
-// and no break card shows. The loop then sleeps until input or the next timed routine,
-// and afterwards moves game time on by the time slept, in steps the world accepts.
+// and no break card shows. The loop then sleeps until input or the next timed routine
+// (engine/wake.h), and afterwards moves game time on by the time slept, in steps the
+// world accepts.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +60,8 @@ class IdleGate {
 // routine of the game waits, and a bound on the work after a clock that jumped.
 inline constexpr double kLongestCatchUp = 600;
 // Steps of at most the world's longest frame that add up to `seconds` (at most
-// kLongestCatchUp; none for a time that is not a positive number).
+// kLongestCatchUp; none for a time that is not a positive number). How long to sleep is
+// the engine's rule for every platform (engine/wake.h).
 [[nodiscard]] std::vector<double> catchUpSteps(double seconds);
-// Seconds to sleep before the routine due at `deadline` (game time) resumes, given the
-// game time `now`; nullopt (sleep until input) when no routine waits for time.
-[[nodiscard]] std::optional<double> sleepSeconds(std::optional<double> deadline, double now) noexcept;
 
 }  // namespace desktop

@@ -14,7 +14,11 @@
 namespace web {
 
 // Hands `frame` to the browser: it runs once per animation frame from now on, and
-// whenever the page reports a release (see releaseFrame in page.js). Never returns: the
+// whenever the page reports a release (see releaseFrame in page.js). The browser's loop
+// never sleeps while the page shows (the browser itself stops animation frames for a
+// hidden page, when game time stands still too), so every timed routine comes in the
+// first animation frame after its wait; a loop that does sleep asks engine/wake.h when
+// to step again. Never returns: the
 // call ends the caller without unwinding its stack (emscripten's main loop), so objects
 // on it live as long as the page.
 //

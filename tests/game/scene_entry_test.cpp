@@ -1,6 +1,7 @@
 // Entering a scene creates it afresh from its data: by name or by build index, at the
 // program's start or after the scene was played and left, it starts the same way.
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,10 @@ std::set<engine::ObjectId> ids(engine::World& world) {
 }
 
 // Everything a child could do in the scene: play it, then poke every touchable object.
+// The stored sound choice is put back afterwards: it is meant to outlive the scene (the
+// menu shows it again on entry), and a poke may land on the sound button.
 void playAround(Player& p) {
+  const std::string music = p.sim().prefs().get("Music");
   p.playLevel();
   for (int i = 0; i < 8; ++i) {
     std::vector<std::string> names;
@@ -35,6 +39,7 @@ void playAround(Player& p) {
     if (i < static_cast<int>(names.size())) p.tap(names[static_cast<std::size_t>(i)]);
   }
   p.sim().waitSeconds(2);
+  p.sim().prefs().set("Music", music);
 }
 
 TEST(SceneEntry, EveryEntryOfASceneStartsItTheSameWay) {

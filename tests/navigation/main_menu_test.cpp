@@ -122,21 +122,21 @@ TEST(MainMenuSound, SoundOffLastsThroughOtherScenesAndARestart) {
 // ---------------------------------------------------------------- the store page
 
 // The rate button the child sees is a second "button_info": it opens a grown-up
-// question, and only that question's right answer, "button_rate", opens the store page.
+// question, and only the way on that its answer shows, "button_rate", opens the store page.
 engine::GameObject& rateButton(RealGame& g) { return g.obj("button_info", 1); }
 
 TEST(MainMenuRate, TheStorePageOpensOnlyThroughTheGrownUpQuestion) {
   RealGame g;
   g.tap(rateButton(g));
   EXPECT_TRUE(g.events("open_url").empty());
-  engine::GameObject* answer = g.activeObj("button_rate");
-  ASSERT_NE(answer, nullptr) << "a rate question is shown";
-  engine::GameObject* panel = answer->parent();
-  ASSERT_NE(panel, nullptr);
+  engine::GameObject* panel = nullptr;
+  for (engine::GameObject* o : g.world().objects())
+    if (o->activeInHierarchy() && below(*o, "button_rate")) panel = o;
+  ASSERT_NE(panel, nullptr) << "a rate question is shown";
+  engine::GameObject* answer = below(*panel, "button_rate");
 
-  // A wrong answer opens nothing.
-  for (engine::GameObject* c : panel->children())
-    if (c->name().rfind("wrong_", 0) == 0) g.tap(*c);
+  EXPECT_FALSE(answer->activeInHierarchy()) << "shown once the answer is typed";
+  typeAnswer(g, *panel);
   EXPECT_TRUE(g.events("open_url").empty());
 
   g.tap(*answer);
@@ -165,6 +165,8 @@ TEST(MainMenuRate, OpensTheConfiguredAddressAndNothingElse) {
   own.storeUrl = "https://apps.example.org/little-sorters";
   RealGame g("MainMenu", &own);
   g.tap(rateButton(g));
+  for (const char* name : {"rate_question_1", "rate_question_2"})
+    if (g.obj(name).activeSelf()) typeAnswer(g, g.obj(name));
   g.tap(*g.activeObj("button_rate"));
   ASSERT_EQ(g.sim().links().opened.size(), 1u);
   EXPECT_EQ(g.sim().links().opened[0], own.storeUrl);

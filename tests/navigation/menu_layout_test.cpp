@@ -1,13 +1,17 @@
 // The menus as a small child meets them: buttons big enough for a finger, on screen and
-// apart; question panels that wait hidden, cover the menu and hold one right answer.
+// apart; question panels that wait hidden, cover the menu and ask on a keypad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "engine/game_object.h"
 #include "mechanics/poke_reaction.h"
 #include "nav_support.h"
-#include "navigation/answer_wrong.h"
+#include "navigation/close_panel.h"
+#include "navigation/gate_key.h"
+#include "navigation/gate_question.h"
 #include "navigation/main_menu.h"
 #include "navigation/right_wrong.h"
 
@@ -32,13 +36,19 @@ engine::GameObject& root(engine::GameObject& o) {
   return *r;
 }
 
-// Objects a finger acts on: a collider and at least one behaviour. A picture that only
-// answers a poke (a flower that wiggles) leads nowhere and is not a button.
+// Whether the collider takes the whole screen: a panel's backdrop, not a button.
+bool coversTheScreen(engine::GameObject& o) {
+  const Box b = bounds(o);
+  return b.x0 <= -8.9f && b.x1 >= 8.9f && b.y0 <= -5.0f && b.y1 >= 5.0f;
+}
+
+// Objects a finger acts on: a collider and at least one behaviour (backdrops aside). A
+// picture that only answers a poke (a flower that wiggles) leads nowhere and is not a button.
 std::vector<engine::GameObject*> buttons(RealGame& g) {
   std::vector<engine::GameObject*> out;
   for (engine::GameObject* o : g.world().objects()) {
     const bool onlyPoked = o->behaviours().size() == 1 && o->behaviour<game::PokeReaction>();
-    if (o->collider() && !o->behaviours().empty() && !onlyPoked) out.push_back(o);
+    if (o->collider() && !o->behaviours().empty() && !onlyPoked && !coversTheScreen(*o)) out.push_back(o);
   }
   return out;
 }
@@ -74,7 +84,7 @@ TEST_P(MenuLayout, ButtonsAreFingerSizedOnScreenAndApart) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MenuLayout, ::testing::Values("MainMenu", "Choose", "Info"));
 
-TEST(MenuPanels, WaitHiddenCoverTheMenuAndHoldOneRightAnswer) {
+TEST(MenuPanels, WaitHiddenCoverTheMenuAndAskOnAKeypad) {
   RealGame g;
   std::vector<engine::GameObject*> panels;
   for (engine::GameObject* o : g.world().objects())
@@ -98,19 +108,34 @@ TEST(MenuPanels, WaitHiddenCoverTheMenuAndHoldOneRightAnswer) {
     ASSERT_TRUE(p->shape() && p->collider());
     EXPECT_GT(p->shape()->order, topOfMenu) << "the backdrop is drawn over the menu";
     EXPECT_LT(p->shape()->color.a, 255) << "and lets it show through";
-    const Box cover = bounds(*p);
-    EXPECT_TRUE(cover.x0 <= -8.9f && cover.x1 >= 8.9f && cover.y0 <= -5.0f && cover.y1 >= 5.0f)
-        << "the backdrop takes every press meant for the menu";
+    EXPECT_TRUE(coversTheScreen(*p)) << "the backdrop takes every press meant for the menu";
 
-    int answers = 0, rights = 0, closers = 0;
-    for (engine::GameObject* c : p->children()) {
-      if (c->behaviour<game::AnswerWrong>()) ++answers;
-      if (c->name() == "right" && c->behaviour<game::RightWrong>()) ++rights, ++answers;
-      if (c->name() == "button_rate" && c->behaviour<game::MainMenu>()) ++rights, ++answers;
-      if (c->name() == "close") ++closers;
-    }
-    EXPECT_EQ(answers, 4);
-    EXPECT_EQ(rights, 1);
+    // A keypad question: a two-digit answer, ten keys with the digits 0 to 9, one way
+    // on that waits hidden, one close button.
+    auto* question = p->behaviour<game::GateQuestion>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->answer.size(), 2u);
+    EXPECT_EQ(question->answer.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(question->slots.size(), question->answer.size());
+    std::set<int> digits;
+    int keys = 0, ways = 0, closers = 0;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+      for (engine::GameObject* c : o.children()) {
+        if (auto* k = c->behaviour<game::GateKey>()) ++keys, digits.insert(k->digit);
+        if ((c->name() == "right" && c->behaviour<game::RightWrong>()) ||
+            (c->name() == "button_rate" && c->behaviour<game::MainMenu>())) {
+          ++ways;
+          EXPECT_FALSE(c->activeSelf()) << "the way on shows only once the answer is typed";
+          EXPECT_EQ(g.world().find(question->unlock), c);
+        }
+        if (c->name() == "close" && c->behaviour<game::ClosePanel>()) ++closers;
+        walk(*c);
+      }
+    };
+    walk(*p);
+    EXPECT_EQ(keys, 10);
+    EXPECT_EQ(digits, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(ways, 1);
     EXPECT_EQ(closers, 1);
   }
 }

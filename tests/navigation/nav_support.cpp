@@ -4,6 +4,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/game_object.h"
+#include "navigation/gate_question.h"
 #include "navigation/register_navigation.h"
 #include "sound/register_sound.h"
 
@@ -65,6 +66,24 @@ void Game::build(const engine::SceneCatalogue& catalogue, const engine::Registry
   sim_->frames(1);  // the start scene loads in the first frame
 }
 
+engine::GameObject* below(engine::GameObject& root, const std::string& name) {
+  for (engine::GameObject* c : root.children()) {
+    if (c->name() == name) return c;
+    if (engine::GameObject* found = below(*c, name)) return found;
+  }
+  return nullptr;
+}
+
+void typeAnswer(Game& g, engine::GameObject& panel) {
+  auto* question = panel.behaviour<game::GateQuestion>();
+  ASSERT_NE(question, nullptr) << panel.name() << " asks no keypad question";
+  for (char digit : question->answer) {
+    engine::GameObject* key = below(panel, std::string("key_") + digit);
+    ASSERT_NE(key, nullptr) << "no key for " << digit;
+    g.tap(*key);
+  }
+}
+
 // ---------------------------------------------------------------- the real game
 
 namespace {
@@ -93,9 +112,10 @@ const engine::Registry& RealGame::registry() { return realContent().registry; }
 const engine::SceneCatalogue& RealGame::catalogue() { return *realContent().catalogue; }
 const engine::Settings& RealGame::settings() { return realContent().settings; }
 
-RealGame::RealGame(const std::string& start, engine::Settings* settingsOverride) {
+RealGame::RealGame(const std::string& start, engine::Settings* settingsOverride, std::uint64_t seed) {
   headless::SimOptions options;
   options.start = start;
+  options.seed = seed;
   build(catalogue(), registry(), settingsOverride ? *settingsOverride : settings(), options);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,11 +62,18 @@ class Game {
 // The game's own registry, content and settings (read once per test program).
 class RealGame final : public Game {
  public:
-  explicit RealGame(const std::string& start = "MainMenu", engine::Settings* settings = nullptr);
+  explicit RealGame(const std::string& start = "MainMenu", engine::Settings* settings = nullptr,
+                    std::uint64_t seed = 1);
   static const engine::Registry& registry();
   static const engine::SceneCatalogue& catalogue();
   static const engine::Settings& settings();
 };
+
+// The first object named `name` below `root` (depth first), or null.
+engine::GameObject* below(engine::GameObject& root, const std::string& name);
+// Taps the digits of the grown-up question `panel` wants (its GateQuestion's answer) on
+// its keypad, one click each.
+void typeAnswer(Game& g, engine::GameObject& panel);
 
 // Scenes given as text; the list takes them in the order given (build indices 0, 1, ...).
 // Prefabs may be added as "prefabs/NAME.json" files. Only the navigation classes and the

@@ -243,6 +243,52 @@ TEST(Answers, AnswerRightHidesItsObjectEightTenthsAfterThePress) {
   EXPECT_NEAR(g.now() - pressed, 0.8, g.dt() + 1e-6);
 }
 
+TEST(Answers, AWrongAnswerSoundsAndShowsItsMarkForHalfASecond) {
+  json wrong = button("wrong", {{"class", "AnswerWrong"}, {"obj", "./mark"}, {"source", "."}});
+  wrong["audio"] = {{"clip", "try_again"}};
+  wrong["children"] = json::array({{{"name", "mark"}, {"sprite", {{"sprite", "cross"}}}}});
+  SmallGame g = smallGame(json::array({wrong}));
+  engine::SpriteRenderer& mark = *g.obj("mark").sprite();
+  EXPECT_FALSE(mark.enabled) << "hidden while the question waits";
+
+  const double pressed = g.press(g.obj("wrong"));
+  EXPECT_EQ(g.events("sound").back().fields["clip"], "try_again");
+  EXPECT_TRUE(mark.enabled);
+  g.wait(0.3);
+  g.sim().release();
+  g.press(g.obj("wrong"));  // again while the mark shows: it does not last longer
+  EXPECT_EQ(g.events("sound").size(), 2u) << "the sound plays on every press";
+  while (mark.enabled && g.now() < pressed + 2) g.sim().frames(1);
+  EXPECT_NEAR(g.now() - pressed, 0.5, g.dt() + 1e-6);
+}
+
+// A right answer pressed and slid off hides itself 0.8 s later; the next time the menu
+// shows its panel, every answer in it is back.
+TEST(Answers, AnAnswerThatHidItselfIsBackTheNextTimeItsPanelIsShown) {
+  json right = button("right", {{"class", "AnswerRight"}}, {2, 0});
+  right["behaviours"].push_back({{"class", "RightWrong"}, {"EndScene", "prefab:curtain"}});
+  json close = button("close", {{"class", "ClosePanel"}, {"panel", ".."}}, {-2, 0});
+  json panel = {{"name", "panel"}, {"active", false}, {"children", json::array({right, close})}};
+  json info = button("button_info", {{"class", "MainMenu"}, {"source", "."}, {"objects", {"panel"}}}, {0, -3});
+  SmallGame g = smallGame(json::array({info, panel}));
+  for (int shown = 1; shown <= 3; ++shown) {
+    SCOPED_TRACE(shown);
+    g.tap("button_info");
+    ASSERT_TRUE(g.obj("panel").activeSelf());
+    ASSERT_TRUE(g.obj("right").activeSelf()) << "every answer shows";
+    g.press(g.obj("right"));
+    g.releaseAt({0.0f, 4.0f});  // slid off: no click
+    g.wait(1.0);
+    EXPECT_FALSE(g.obj("right").activeSelf());
+    g.tap("close");
+    EXPECT_FALSE(g.obj("panel").activeSelf());
+  }
+  g.tap("button_info");
+  g.tap("right");  // and answered this time
+  g.wait(1.0);
+  EXPECT_EQ(g.currentScene(), "Info");
+}
+
 TEST(Answers, AWrongAnswerWithoutItsSoundShowsNoMark) {
   json wrong = button("wrong", {{"class", "AnswerWrong"}, {"obj", "./mark"}});
   wrong["children"] = json::array({{{"name", "mark"}, {"sprite", {{"sprite", "cross"}}}}});

@@ -10,6 +10,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/frame_order.h"
+#include "engine/wake.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -74,9 +75,6 @@ TEST(IdleTiming, CatchUpStepsAddUpAndStayWithinTheLongestFrame) {
   }
   EXPECT_TRUE(desktop::catchUpSteps(0).empty());
   EXPECT_TRUE(desktop::catchUpSteps(-1).empty());
-  EXPECT_EQ(desktop::sleepSeconds(std::nullopt, 3), std::nullopt);
-  EXPECT_DOUBLE_EQ(*desktop::sleepSeconds(4.5, 3), 1.5);
-  EXPECT_DOUBLE_EQ(*desktop::sleepSeconds(2, 3), 0.0);
 }
 
 TEST(IdleTiming, ATimedSceneChangeFiresOnTimeAfterASleep) {
@@ -94,9 +92,7 @@ TEST(IdleTiming, ATimedSceneChangeFiresOnTimeAfterASleep) {
   std::istringstream tap("tap name=button_start\n");
   ASSERT_EQ(sim.runScript(tap), 0);
   engine::World& w = sim.world();
-  const auto deadline = w.nextRoutineDeadline();
-  ASSERT_TRUE(deadline);
-  const auto sleep = desktop::sleepSeconds(deadline, w.time());
+  const auto sleep = engine::secondsUntilWake(w);
   ASSERT_TRUE(sleep);
   EXPECT_NEAR(*sleep, 1.0, 0.05);
   const double before = w.time();

@@ -83,10 +83,12 @@ export async function start({ serviceWorkers = 'allow' } = {}) {
 }
 
 // Opens the game with its events kept; resolves once the first scene is running.
-export async function openGame(ctx, query = '') {
+// `viewport` ({width, height}) sizes the page before it loads, as a phone or tablet would.
+export async function openGame(ctx, query = '', { viewport } = {}) {
   const page = ctx.context.pages()[0] && ctx.context.pages()[0].url() === 'about:blank'
     ? ctx.context.pages()[0] : await ctx.context.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  if (viewport) await page.setViewportSize(viewport);
   await page.goto(`${ctx.base}index.html?events=1&fullscreen=0${query}`);
   await waitForEvent(page, (e) => e.event === 'scene');
   return page;
@@ -230,6 +232,37 @@ export function scenePositions(name) {
   };
   for (const o of scene(name).objects) walk(o, [0, 0]);
   return out;
+}
+
+// The grown-up question that the main menu's information button (`button` 0) or its
+// store button (1) shows first in a game started with `seed`, and the digits it wants:
+// the game's own draw, asked of the native game-sim that the web build makes beside the
+// site. { panel, answer, keys: world points of the digit keys to tap, way: the way on }.
+export function firstQuestion(seed, button = 0) {
+  const objects = scene('main_menu').objects;
+  const opener = objects.filter((o) => o.name === 'button_info')[button];
+  const panels = opener.behaviours.find((b) => b.class === 'MainMenu').objects;
+  const script = ['frames 2', `tap name=button_info[${button}]`, 'frames 1', ...panels.map((p) => `dump name=${p}`)];
+  const out = execFileSync(join(site, '..', 'native', 'game-sim'),
+    ['--content', join(root, 'content'), '--seed', String(seed), '-'], { input: `${script.join('\n')}\n`, encoding: 'utf8' });
+  const shown = out.split('\n').filter((l) => l.includes('"dump"'))
+    .map((l) => JSON.parse(l).objects[0]).filter((o) => o.active).map((o) => o.name);
+  if (shown.length !== 1) throw new Error(`seed ${seed}: the question shown is not clear (${shown})`);
+  const panel = objects.find((o) => o.name === shown[0]);
+  const question = panel.behaviours.find((b) => b.class === 'GateQuestion');
+  const places = new Map();
+  const walk = (o, base) => {
+    const at = [base[0] + (o.position || [0, 0])[0], base[1] + (o.position || [0, 0])[1]];
+    places.set(o.name, at);
+    for (const c of o.children || []) walk(c, at);
+  };
+  walk(panel, [0, 0]);
+  return {
+    panel: panel.name,
+    answer: question.answer,
+    keys: [...question.answer].map((d) => places.get(`key_${d}`)),
+    way: places.get(question.unlock.replace('./', '')),
+  };
 }
 
 // Saves a screenshot into the test output folder; returns its path.

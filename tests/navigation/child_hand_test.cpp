@@ -1,0 +1,94 @@
+// A small child's hand on the whole screen for half an hour of game time, wherever the
+// game leads: quick taps, long presses held still and drags, several a second. It must
+// not find its way through the grown-up questions: the store page never opens, and the
+// information screen is reached in at most one run of twenty.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "nav_support.h"
+
+namespace navtest {
+namespace {
+
+// splitmix64: the hand's own draws, apart from the game's random source.
+class Hand {
+ public:
+  explicit Hand(std::uint64_t seed) : state_(seed * 0x2545F4914F6CDD1DULL + 7) {}
+  double uniform(double lo, double hi) {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+  engine::Vec2 anywhere() {
+    return {static_cast<float>(uniform(-8.9, 8.9)), static_cast<float>(uniform(-5.0, 5.0))};
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+struct RunResult {
+  bool storeOpened = false;
+  bool infoEntered = false;
+  int gateTries = 0;  // wrong tries the questions answered with the wrong-answer sound
+};
+
+RunResult childPlays(std::uint64_t seed, double seconds) {
+  RealGame g("MainMenu", nullptr, seed);
+  Hand hand(seed);
+  headless::Simulator& sim = g.sim();
+  while (g.now() < seconds) {
+    const double kind = hand.uniform(0, 1);
+    engine::Vec2 at = hand.anywhere();
+    sim.press(at);
+    sim.frames(1);
+    if (kind < 0.5) {  // a quick tap
+      sim.frames(static_cast<long long>(hand.uniform(0, 8)));
+    } else if (kind < 0.7) {  // a long press, held still
+      g.wait(hand.uniform(0.5, 3.0));
+    } else {  // a drag to somewhere else
+      const engine::Vec2 to = hand.anywhere();
+      const int steps = static_cast<int>(hand.uniform(12, 90));
+      for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        sim.move({at.x + (to.x - at.x) * f, at.y + (to.y - at.y) * f});
+        sim.frames(1);
+      }
+    }
+    sim.release();
+    sim.frames(1);
+    g.wait(hand.uniform(0.05, 0.6));
+  }
+  RunResult r;
+  r.storeOpened = !g.events("open_url").empty();
+  for (const SceneEntry& e : g.scenesEntered()) r.infoEntered = r.infoEntered || e.name == "Info";
+  for (const engine::Event& e : g.events("sound"))
+    if (e.fields.at("clip") == "try_again" && e.fields.at("object").get<std::string>().find("question_") != std::string::npos)
+      ++r.gateTries;
+  return r;
+}
+
+TEST(ChildHand, HalfAnHourOfRandomTouchesOpensNoStorePageAndRarelyTheInformationScreen) {
+  constexpr int kRuns = 20;
+  constexpr double kSeconds = 30 * 60;
+  int store = 0, info = 0, tries = 0;
+  for (std::uint64_t seed = 1; seed <= kRuns; ++seed) {
+    const RunResult r = childPlays(seed, kSeconds);
+    store += r.storeOpened;
+    info += r.infoEntered;
+    tries += r.gateTries;
+  }
+  EXPECT_EQ(store, 0) << "runs in which the store page opened";
+  EXPECT_LE(info, 1) << "runs in which the information screen was entered";
+  // The hand did meet the questions, many times: the gate was tried, not missed.
+  EXPECT_GE(tries, 10 * kRuns) << "wrong tries at the questions";
+  std::printf("child's hand: %d runs, store page in %d, information screen in %d, %d wrong tries at the questions\n",
+              kRuns, store, info, tries);
+}
+
+}  // namespace
+}  // namespace navtest
