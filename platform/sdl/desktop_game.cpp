@@ -19,6 +19,7 @@
 #include "platform/sdl/atlas.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/break_card.h"
+#include "platform/sdl/data_folders.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/idle.h"
@@ -36,6 +37,9 @@
 
 #ifndef GAME_ASSETS_DIR
 #define GAME_ASSETS_DIR "assets"
+#endif
+#ifndef GAME_INSTALLED_DATA_DIR
+#define GAME_INSTALLED_DATA_DIR "../share/little-sorters"
 #endif
 
 namespace desktop {
@@ -72,15 +76,15 @@ bool isBuildIndex(const std::string& s) {
   return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The assets folder: the option, else "assets" beside the program, else the build's.
-std::string findAssetsDir(const std::optional<std::string>& option) {
-  if (option) return *option;
+// The content and assets folders: the options, else the build folder's or the installed ones.
+std::variant<DataFolders, std::string> findProgramData(const LaunchOptions& options) {
+  std::string programDir = ".";
   if (char* base = SDL_GetBasePath()) {
-    std::string beside = std::string(base) + "assets";
+    programDir = base;
     SDL_free(base);
-    if (std::filesystem::exists(beside + "/atlas.json")) return beside;
   }
-  return GAME_ASSETS_DIR;
+  return findDataFolders(options.contentDir, options.assetsDir,
+                         dataPlaces(programDir, GAME_INSTALLED_DATA_DIR, game::findContentDir({}), GAME_ASSETS_DIR));
 }
 
 double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -528,8 +532,13 @@ constexpr std::launch kContentCheck = std::launch::deferred;
 constexpr std::launch kContentCheck = std::launch::async;
 #endif
 
-int runDesktopGame(const LaunchOptions& options) {
+int runDesktopGame(const LaunchOptions& given) {
   StartClock clock;
+  auto folders = findProgramData(given);
+  if (auto* e = std::get_if<std::string>(&folders)) return fail(*e);
+  LaunchOptions options = given;
+  options.contentDir = std::get<DataFolders>(folders).content;
+  options.assetsDir = std::get<DataFolders>(folders).assets;
   engine::Registry registry;
   game::registerGame(registry);
   auto checking = std::async(kContentCheck, checkContent, std::cref(options), std::cref(registry));
@@ -556,7 +565,7 @@ int runDesktopGame(const LaunchOptions& options) {
   } sdlQuit;
 
   headless::StderrDiagnostics diag;
-  const std::string assets = findAssetsDir(options.assetsDir);
+  const std::string& assets = *options.assetsDir;
   auto atlas = loadAtlasIndex(assets);
   if (auto* e = std::get_if<AtlasError>(&atlas)) return fail(e->message);
   const AtlasIndex& index = std::get<AtlasIndex>(atlas);
