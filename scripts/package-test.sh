@@ -54,7 +54,7 @@ holds_what_desktops_need() {
   local missing=0 f size
   for f in usr/games/$name usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
     usr/share/$name/content/scenes/scenes.json usr/share/$name/assets/atlas.json \
-    usr/share/doc/$name/copyright usr/share/doc/$name/changelog.gz; do
+    usr/share/doc/$name/copyright usr/share/doc/$name/changelog.gz usr/share/man/man6/$name.6.gz; do
     [[ -f "$unpacked/$f" ]] || { echo "missing: /$f"; missing=1; }
   done
   for size in 16 22 24 32 48 64 128 256 512; do
@@ -102,7 +102,10 @@ installs_and_removes_cleanly() {
 
 # apt's dry run on this machine: the package's dependencies can be met.
 its_dependencies_can_be_met_here() {
-  apt-get -s -q install "$deb" | tee /dev/stderr | grep -q "^Inst $name "
+  local plan
+  plan=$(apt-get -s -q install "$deb")
+  echo "$plan"
+  grep -q "^Inst $name " <<<"$plan"
 }
 
 echo "==== package (the Debian package of the desktop game)"
