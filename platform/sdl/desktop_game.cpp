@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <memory>
 
@@ -532,13 +531,11 @@ constexpr std::launch kContentCheck = std::launch::deferred;
 constexpr std::launch kContentCheck = std::launch::async;
 #endif
 
-int runDesktopGame(const LaunchOptions& given) {
+namespace {
+
+// The game, with options.contentDir and options.assetsDir set (see runDesktopGame).
+int runGame(const LaunchOptions& options) {
   StartClock clock;
-  auto folders = findProgramData(given);
-  if (auto* e = std::get_if<std::string>(&folders)) return fail(*e);
-  LaunchOptions options = given;
-  options.contentDir = std::get<DataFolders>(folders).content;
-  options.assetsDir = std::get<DataFolders>(folders).assets;
   engine::Registry registry;
   game::registerGame(registry);
   auto checking = std::async(kContentCheck, checkContent, std::cref(options), std::cref(registry));
@@ -602,6 +599,17 @@ int runDesktopGame(const LaunchOptions& given) {
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
                    *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), clock);
   return game.run();
+}
+
+}  // namespace
+
+int runDesktopGame(const LaunchOptions& options) {
+  auto folders = findProgramData(options);
+  if (auto* e = std::get_if<std::string>(&folders)) return fail(*e);
+  LaunchOptions located = options;
+  located.contentDir = std::get<DataFolders>(folders).content;
+  located.assetsDir = std::get<DataFolders>(folders).assets;
+  return runGame(located);
 }
 
 }  // namespace desktop
