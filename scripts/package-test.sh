@@ -73,6 +73,24 @@ depends_on_its_libraries() {
   done
 }
 
+# The metadata's screenshots are docs/screenshots/ as published: each must be there, in the
+# size the metadata gives.
+screenshots_are_in_docs() {
+  local meta="$unpacked/usr/share/metainfo/$app_id.metainfo.xml" line w h file count=0 bad=0
+  while read -r line; do
+    w=$(sed -n 's/.*width="\([0-9]*\)".*/\1/p' <<<"$line")
+    h=$(sed -n 's/.*height="\([0-9]*\)".*/\1/p' <<<"$line")
+    file=$(sed -n 's|.*/\([^/<]*\)</image>.*|\1|p' <<<"$line")
+    count=$((count + 1))
+    if ! file -b "$root/docs/screenshots/$file" | grep -q "PNG image data, $w x $h,"; then
+      echo "docs/screenshots/$file: not a ${w}x${h} PNG (named in the metadata)"
+      bad=1
+    fi
+  done < <(grep '<image' "$meta")
+  echo "$count screenshots"
+  ((count > 0 && bad == 0))
+}
+
 # The program the menu entry starts, found on a PATH that holds only the unpacked package's
 # program folders, from an empty folder, to its first frame.
 starts_from_the_menu_entry() {
@@ -121,6 +139,7 @@ check "depends on the libraries it links (shlibdeps)" depends_on_its_libraries
 check "desktop-file-validate" desktop-file-validate "$unpacked/usr/share/applications/$app_id.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net "$unpacked/usr/share/metainfo/$app_id.metainfo.xml"
 check "lintian: no errors" lintian --fail-on error "$deb"
+check "the metadata's screenshots are docs/screenshots/" screenshots_are_in_docs
 check "starts from the menu entry to its first frame (Xvfb)" starts_from_the_menu_entry
 check "installs and removes cleanly (scratch dpkg root)" installs_and_removes_cleanly
 check "its dependencies can be met here (apt-get -s)" its_dependencies_can_be_met_here
