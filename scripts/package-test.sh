@@ -8,6 +8,7 @@
 # status is non-zero when any check failed.
 #
 #   scripts/package-test.sh        BUILD_DIR (default build/) is configured when needed
+# shellcheck disable=SC2317  # the check functions below are called through check()
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -61,7 +62,7 @@ holds_what_desktops_need() {
     f="usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     file -b "$unpacked/$f" | grep -q "PNG image data, $size x $size," || { echo "not a ${size}px PNG: /$f"; missing=1; }
   done
-  return $missing
+  return "$missing"
 }
 
 depends_on_its_libraries() {
@@ -128,10 +129,9 @@ its_dependencies_can_be_met_here() {
 
 echo "==== package (the Debian package of the desktop game)"
 check "built with cpack" build_package
-deb=$(ls "$build"/package/${name}_*.deb 2>/dev/null | head -n 1 || true)
-if [[ -z "$deb" ]]; then
-  finish
-fi
+debs=("$build"/package/"${name}"_*.deb)
+[[ -f "${debs[0]}" ]] || finish
+deb="${debs[0]}"
 echo "  $(basename "$deb"), $(du -h "$deb" | cut -f1)"
 check "unpacked with dpkg-deb -x" dpkg-deb -x "$deb" "$unpacked"
 check "holds the program, its data, menu entry, icons and metadata" holds_what_desktops_need
