@@ -44,7 +44,7 @@ DataPlaces dataPlaces(const std::string& programDir, const std::string& installe
                       const std::string& buildAssets) {
   const std::string installed = joined(programDir, installedData);
   return DataPlaces{{joined(installed, "content"), buildContent},
-                    {joined(programDir, "assets"), joined(installed, "assets"), buildAssets}};
+                    {joined(installed, "assets"), joined(programDir, "assets"), buildAssets}};
 }
 
 std::variant<DataFolders, std::string> findDataFolders(const std::optional<std::string>& contentOption,

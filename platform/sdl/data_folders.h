@@ -1,7 +1,7 @@
 // Where the desktop game finds its content (scenes, prefabs, recipes) and its assets
-// (the atlas index and pages): the folders named on the command line, else beside the
-// program in the build folder, else where `cmake --install` or the package put them
-// (relative to the program, so that any install prefix works).
+// (the atlas index and pages): the folders named on the command line, else where
+// `cmake --install` or the package put them (relative to the program, so that any install
+// prefix works), else the build folder's.
 #pragma once
 
 #include <optional>
@@ -22,9 +22,9 @@ struct DataPlaces {
   std::vector<std::string> assets;
 };
 
-// The places for a program in `programDir`: the build folder's layout (assets beside the
-// program), the installed layout (`installedData`, relative to the program, holding
-// content/ and assets/), then the build's own folders (`buildContent`, `buildAssets`).
+// The places for a program in `programDir`: the installed layout (`installedData`,
+// relative to the program, holding content/ and assets/), the build folder's layout
+// (assets beside the program), then the build's own folders (`buildContent`, `buildAssets`).
 [[nodiscard]] DataPlaces dataPlaces(const std::string& programDir, const std::string& installedData,
                                     const std::string& buildContent, const std::string& buildAssets);
 

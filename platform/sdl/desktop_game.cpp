@@ -75,7 +75,7 @@ bool isBuildIndex(const std::string& s) {
   return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The content and assets folders: the options, else the build folder's or the installed ones.
+// The content and assets folders: the options, else the installed ones, else the build folder's.
 std::variant<DataFolders, std::string> findProgramData(const LaunchOptions& options) {
   std::string programDir = ".";
   if (char* base = SDL_GetBasePath()) {
