@@ -49,18 +49,14 @@ echo "build-web: assets"
 native="$out/native"
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF \
   -DGAME_BUILD_SDL=OFF >"$out/native-configure.log" 2>&1 || { tail -n 30 "$out/native-configure.log" >&2; exit 1; }
-cmake --build "$native" --target game_assets game-sim >"$out/native-build.log" 2>&1 ||
+cmake --build "$native" --target game_assets game-sim make-icons >"$out/native-build.log" 2>&1 ||
   { tail -n 30 "$out/native-build.log" >&2; exit 1; }
 # The package carries the content as it is now: check it natively first, where a damaged
 # file is reported with its place and reason (the web build has no exceptions for that).
 echo "frames 1" | "$native/game-sim" --content "$root/content" - >"$out/content-check.log" 2>&1 ||
   { echo "build-web: the content does not load:" >&2; grep -v '^{' "$out/content-check.log" >&2; exit 1; }
 assets="$native/assets"
-icon_tool="$native/make-icons"
-if [[ ! -x "$icon_tool" || "$root/platform/web/tools/make_icons.cpp" -nt "$icon_tool" ]]; then
-  c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
-    "$root/platform/web/tools/make_icons.cpp" -lpng -o "$icon_tool"
-fi
+icon_tool="$native/tools/make-icons"
 
 # ---- the game, compiled with emscripten
 echo "build-web: game"

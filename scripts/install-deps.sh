@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth
+  dpkg-dev file appstream desktop-file-utils lintian
 )
 if [[ "${GAME_DEPS_EXTRA:-}" != "" ]]; then
   read -r -a extra <<<"$GAME_DEPS_EXTRA"

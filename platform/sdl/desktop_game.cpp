@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "platform/sdl/atlas.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/break_card.h"
+#include "platform/sdl/data_folders.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/frame_interval.h"
@@ -39,6 +39,9 @@
 
 #ifndef GAME_ASSETS_DIR
 #define GAME_ASSETS_DIR "assets"
+#endif
+#ifndef GAME_INSTALLED_DATA_DIR
+#define GAME_INSTALLED_DATA_DIR "../share/little-sorters"
 #endif
 
 namespace desktop {
@@ -84,15 +87,15 @@ bool isBuildIndex(const std::string& s) {
   return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The assets folder: the option, else "assets" beside the program, else the build's.
-std::string findAssetsDir(const std::optional<std::string>& option) {
-  if (option) return *option;
+// The content and assets folders: the options, else the installed ones, else the build folder's.
+std::variant<DataFolders, std::string> findProgramData(const LaunchOptions& options) {
+  std::string programDir = ".";
   if (char* base = SDL_GetBasePath()) {
-    std::string beside = std::string(base) + "assets";
+    programDir = base;
     SDL_free(base);
-    if (std::filesystem::exists(beside + "/atlas.json")) return beside;
   }
-  return GAME_ASSETS_DIR;
+  return findDataFolders(options.contentDir, options.assetsDir,
+                         dataPlaces(programDir, GAME_INSTALLED_DATA_DIR, game::findContentDir({}), GAME_ASSETS_DIR));
 }
 
 double seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -541,7 +544,10 @@ constexpr std::launch kContentCheck = std::launch::deferred;
 constexpr std::launch kContentCheck = std::launch::async;
 #endif
 
-int runDesktopGame(const LaunchOptions& options) {
+namespace {
+
+// The game, with options.contentDir and options.assetsDir set (see runDesktopGame).
+int runGame(const LaunchOptions& options) {
   StartClock clock;
   engine::Registry registry;
   game::registerGame(registry);
@@ -574,7 +580,7 @@ int runDesktopGame(const LaunchOptions& options) {
 #endif
 
   headless::StderrDiagnostics diag;
-  const std::string assets = findAssetsDir(options.assetsDir);
+  const std::string& assets = *options.assetsDir;
   auto atlas = loadAtlasIndex(assets);
   if (auto* e = std::get_if<AtlasError>(&atlas)) return fail(e->message);
   const AtlasIndex& index = std::get<AtlasIndex>(atlas);
@@ -611,6 +617,17 @@ int runDesktopGame(const LaunchOptions& options) {
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
                    *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), clock);
   return game.run();
+}
+
+}  // namespace
+
+int runDesktopGame(const LaunchOptions& options) {
+  auto folders = findProgramData(options);
+  if (auto* e = std::get_if<std::string>(&folders)) return fail(*e);
+  LaunchOptions located = options;
+  located.contentDir = std::get<DataFolders>(folders).content;
+  located.assetsDir = std::get<DataFolders>(folders).assets;
+  return runGame(located);
 }
 
 }  // namespace desktop

@@ -1,4 +1,4 @@
-// make-icons: the web app's icons, cut from the game's sprite atlas at build time.
+// make-icons: the game's icons (the web app's and the desktop's), cut from its sprite atlas at build time.
 //
 //   make-icons --atlas DIR --sprite NAME --out DIR [--sizes 192,512] [--background #RRGGBB]
 //

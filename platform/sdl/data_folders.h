@@ -1,0 +1,38 @@
+// Where the desktop game finds its content (scenes, prefabs, recipes) and its assets
+// (the atlas index and pages): the folders named on the command line, else where
+// `cmake --install` or the package put them (relative to the program, so that any install
+// prefix works), else the build folder's.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace desktop {
+
+struct DataFolders {
+  std::string content;  // holds scenes/scenes.json
+  std::string assets;   // holds atlas.json
+};
+
+// The folders looked at, in order, when no option names one.
+struct DataPlaces {
+  std::vector<std::string> content;
+  std::vector<std::string> assets;
+};
+
+// The places for a program in `programDir`: the installed layout (`installedData`,
+// relative to the program, holding content/ and assets/), the build folder's layout
+// (assets beside the program), then the build's own folders (`buildContent`, `buildAssets`).
+[[nodiscard]] DataPlaces dataPlaces(const std::string& programDir, const std::string& installedData,
+                                    const std::string& buildContent, const std::string& buildAssets);
+
+// Each folder: its option when given (checked later, by whoever reads it), else the first
+// place whose marker file can be read. When no place serves, the message names every file
+// looked for and why it could not be read.
+[[nodiscard]] std::variant<DataFolders, std::string> findDataFolders(const std::optional<std::string>& contentOption,
+                                                                     const std::optional<std::string>& assetsOption,
+                                                                     const DataPlaces& places);
+
+}  // namespace desktop
