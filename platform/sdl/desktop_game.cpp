@@ -578,6 +578,7 @@ int runDesktopGame(const LaunchOptions& options) {
 #endif
   if (const std::string* e = content()) return fail(*e);
   auto& [catalogue, settings, sounds, checkedAt] = std::get<CheckedContent>(*checked);
+  settings.device = options.device.value_or(systemDeviceKind());
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__

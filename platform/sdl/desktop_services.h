@@ -8,6 +8,7 @@
 
 #include "engine/events.h"
 #include "engine/services.h"
+#include "engine/settings.h"
 
 namespace desktop {
 
@@ -46,6 +47,9 @@ class PrintedEvents final : public engine::EventSink {
  private:
   std::FILE* out_;
 };
+
+// The kind of device of the system the program runs on, for its store page.
+[[nodiscard]] engine::DeviceKind systemDeviceKind() noexcept;
 
 // The preference file in SDL's per-user folder for the game; nullopt (with a warning)
 // when there is none.
