@@ -76,8 +76,7 @@ cmake --build "$wasm" --target little-sorters >"$out/wasm-build.log" 2>&1 ||
 site="$out/site"
 rm -rf "$site.new"
 mkdir -p "$site.new/icons"
-cp "$root/platform/web/page/index.html" "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" \
-  "$site.new/"
+cp "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" "$site.new/"
 cp "$wasm/little-sorters.js" "$wasm/little-sorters.wasm" "$wasm/little-sorters.data" "$site.new/"
 # The atlas pages, as lossy WebP beside the page: the browser decodes them
 # (platform/web/browser_images.*). The alpha channel stays exact, and so do the colours
@@ -88,12 +87,12 @@ for page in "$assets"/atlas-*.png; do
     "$page" -o "$site.new/$(basename "${page%.png}").webp"
 done
 "$icon_tool" --atlas "$assets" --sprite orange --out "$site.new/icons" --sizes 192,512 --background '#FFF4D6'
+# The loading screen's title: the game's own title picture, cut from the atlas.
+"$icon_tool" --atlas "$assets" --sprite title --cut "$out/title.png"
+cwebp -quiet -q 90 -m 6 -alpha_q 100 -exact -metadata none "$out/title.png" -o "$site.new/title.webp"
 
-# The offline cache holds every file but the worker itself, versioned by their contents.
-files=$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
-version=$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
-list=$(echo "$files" | sed 's/.*/"&"/' | paste -sd, -)
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[$list]|" "$root/platform/web/page/sw.js" >"$site.new/sw.js"
+# The page and the offline cache's worker, stamped with the version made from the files.
+node "$root/platform/web/stamp_site.mjs" "$site.new" >/dev/null
 rm -rf "$site"
 mv "$site.new" "$site"
 

@@ -13,6 +13,7 @@ bool SdlLinks::open(const std::string& url) {
 }
 
 void PrintedEvents::emit(const engine::Event& event) {
+  if (onScene_ && event.type == "scene") onScene_(event.fields.value("name", std::string()));
   if (!out_) return;
   const std::string line = engine::toJsonLine(event) + '\n';
   std::fwrite(line.data(), 1, line.size(), out_);

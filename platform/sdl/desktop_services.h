@@ -38,14 +38,17 @@ class StreamLog final : public engine::DebugLog {
 };
 
 // Prints each event as a JSON line (flushed, so a reader sees it at once) when given a
-// stream; drops them otherwise.
+// stream; drops them otherwise. `onScene`, when given, hears the name of every scene
+// entered, printed or not.
 class PrintedEvents final : public engine::EventSink {
  public:
-  explicit PrintedEvents(std::FILE* out) : out_(out) {}
+  using SceneHook = void (*)(const std::string& name);
+  explicit PrintedEvents(std::FILE* out, SceneHook onScene = nullptr) : out_(out), onScene_(onScene) {}
   void emit(const engine::Event& event) override;
 
  private:
   std::FILE* out_;
+  SceneHook onScene_;
 };
 
 // The kind of device of the system the program runs on, for its store page.

@@ -42,9 +42,10 @@ function chromiumPath() {
 }
 
 // A server and a browser for one test file; close() stops both. `serviceWorkers: 'block'`
-// keeps the offline cache out, so that a test's routes see every request of the page.
-export async function start({ serviceWorkers = 'allow' } = {}) {
-  const server = await serve(site, { port: 0 });
+// keeps the offline cache out, so that a test's routes see every request of the page;
+// `siteDir` serves another copy of the site.
+export async function start({ serviceWorkers = 'allow', siteDir = site } = {}) {
+  const server = await serve(siteDir, { port: 0 });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'little-sorters-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -83,10 +84,16 @@ export async function start({ serviceWorkers = 'allow' } = {}) {
 }
 
 // Opens the game with its events kept; resolves once the first scene is running.
-export async function openGame(ctx, query = '') {
+// `userAgent` (with `maxTouchPoints`) makes the page see another kind of device.
+export async function openGame(ctx, query = '', { userAgent = null, maxTouchPoints = 0 } = {}) {
   const page = ctx.context.pages()[0] && ctx.context.pages()[0].url() === 'about:blank'
     ? ctx.context.pages()[0] : await ctx.context.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  if (userAgent) {
+    const session = await cdp(page);
+    await session.send('Emulation.setUserAgentOverride', { userAgent });
+    if (maxTouchPoints) await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints });
+  }
   await page.goto(`${ctx.base}index.html?events=1&fullscreen=0${query}`);
   await waitForEvent(page, (e) => e.event === 'scene');
   return page;
@@ -213,6 +220,31 @@ export async function drag(page, points, { steps = 8 } = {}) {
 }
 
 export { touch };
+
+// Taps the star, then each place where a rate question has its store answer, until the
+// game opens a window (window.open, replaced by a test's init script that records it in
+// window.openedWindows); a few rounds, since the star shows one of its questions at
+// random. Returns what was opened.
+export async function openStorePage(page) {
+  const panels = scene('main_menu').objects.filter((o) => /^rate_question/.test(o.name));
+  const rateAt = panels.map((p) => {
+    const b = p.children.find((c) => c.name === 'button_rate');
+    return [(p.position || [0, 0])[0] + b.position[0], (p.position || [0, 0])[1] + b.position[1]];
+  });
+  let opened = [];
+  for (let attempt = 0; attempt < 8 && opened.length === 0; attempt++) {
+    await tap(page, starAt);
+    for (const at of rateAt) {
+      await tap(page, at);
+      opened = await page.evaluate(() => window.openedWindows);
+      if (opened.length) break;
+    }
+  }
+  return opened;
+}
+
+// Where the main menu's star (the information button that leads to the store) sits.
+export const starAt = [6.4, -3.4];
 
 // A scene file of the game, as the build packed it.
 export function scene(name) {

@@ -8,6 +8,7 @@ import * as h from './harness.mjs';
 
 const menu = h.scenePositions('main_menu');
 const chooser = h.scenePositions('choose');
+const androidAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
 
 // Tells the page it is hidden or shown again, as a browser does when another tab or app
 // comes to the front.
@@ -116,27 +117,13 @@ describe('the page', () => {
   });
 
   it('opens the store page inside the touch that asks for it', async () => {
-    const page = await h.openGame(ctx, '&seed=3');
+    // On a phone: a desktop system has no store page in the game's settings.
+    const page = await h.openGame(ctx, '&seed=3', { userAgent: androidAgent });
     // The rate button sits behind the grown-up question: the star opens one of two
     // panels at random, each with the rate button at another answer's place.
     const star = [...h.scenePositions('main_menu').values()].filter((o) => o.name === 'button_info');
-    const panels = h.scene('main_menu').objects.filter((o) => /^rate_question/.test(o.name));
-    const rateAt = panels.map((p) => {
-      const b = p.children.find((c) => c.name === 'button_rate');
-      return [(p.position || [0, 0])[0] + b.position[0], (p.position || [0, 0])[1] + b.position[1]];
-    });
-    assert.ok(rateAt.length > 0);
-    const starAt = [6.4, -3.4];
     assert.ok(star.length > 0);
-    let opened = [];
-    for (let attempt = 0; attempt < 8 && opened.length === 0; attempt++) {
-      await h.tap(page, starAt);
-      for (const at of rateAt) {
-        await h.tap(page, at);
-        opened = await page.evaluate(() => window.openedWindows);
-        if (opened.length) break;
-      }
-    }
+    const opened = await h.openStorePage(page);
     assert.equal(opened.length, 1, JSON.stringify(opened));
     assert.match(opened[0].url, /^https:\/\//);
     assert.equal(opened[0].during, 'touchend', 'window.open ran inside the release handler');
