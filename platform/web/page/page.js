@@ -243,6 +243,13 @@
   let newVersionReady = false;
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
       location.hostname === '127.0.0.1')) {
+    // A returning player's start asks the worker at once to look for a new version (sw.js,
+    // about 1 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    if (navigator.serviceWorker.controller) {
+      navigator.serviceWorker.getRegistration()
+        .then((known) => known && known.update())
+        .catch(() => {});
+    }
     navigator.serviceWorker.addEventListener('message', (e) => {
       if (!e.data || e.data.type !== 'version' || e.data.version === version) return;
       newVersionReady = true;
@@ -254,10 +261,9 @@
     registerOffline = () => {
       if (!loaded || !window.gameShown) return;
       registerOffline = () => {};
-      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      navigator.serviceWorker.getRegistration()
+        .then((known) => known || navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }))
         .then((registration) => {
-          // The worker fetches sw.js anew (updateViaCache), and installs a new version if there is one.
-          registration.update().catch(() => {});
           const active = registration.active || navigator.serviceWorker.controller;
           if (active) active.postMessage({ type: 'started', version: version });
         })

@@ -12,6 +12,9 @@ import { stampSite } from '../stamp_site.mjs';
 import * as h from './harness.mjs';
 
 const menu = h.scenePositions('main_menu');
+// How long a start may take to find and store a new version. Headless Chromium runs the
+// worker's update check only about a minute after a start; a phone's browser sooner.
+const storing = 90000;
 
 // A new build on the server: a change in the page's script, the site stamped again as
 // the build does. Returns the new version.
@@ -50,9 +53,12 @@ describe('a new version', () => {
     if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
-  // The files a page of version `v` asked for since `from`, that were not of its version.
+  // The game's files a page of version `v` asked for since `from`, that were not of its
+  // version. (Not the page itself, the worker, or the icons the browser reads from the
+  // manifest for the home screen.)
   const mixed = (from, v) => asked.slice(from)
-    .filter((u) => !/^\/(index\.html|sw\.js|favicon\.ico)?$/.test(u.pathname) && u.searchParams.get('v') !== v)
+    .filter((u) => u.protocol === 'http:' && !/^\/(index\.html|sw\.js|favicon\.ico|icons\/.*)?$/.test(u.pathname) &&
+      u.searchParams.get('v') !== v)
     .map((u) => u.href);
 
   let page;
@@ -73,7 +79,7 @@ describe('a new version', () => {
       assert.deepEqual(mixed(from, now.version), [], `start ${n}`);
       if (now.mark !== 'second') {
         // This start found the new version and stored it for the next one.
-        await page.waitForFunction((v) => window.gameNewVersion === v, second, { timeout: 20000 });
+        await page.waitForFunction((v) => window.gameNewVersion === v, second, { timeout: storing });
       }
     }
     assert.deepEqual(starts.at(-1), { version: second, mark: 'second' }, JSON.stringify({ first, starts }));
@@ -87,7 +93,7 @@ describe('a new version', () => {
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
     await h.tap(page, h.scenePositions('choose').get('FruitLevel').at);
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'fruit_1');
-    await page.waitForFunction((v) => window.gameNewVersion === v, third, { timeout: 20000 });
+    await page.waitForFunction((v) => window.gameNewVersion === v, third, { timeout: storing });
     // The new version is there; the level goes on with the old one.
     const from = asked.length;
     await h.gameSeconds(page, 1);
