@@ -61,53 +61,40 @@ describe('a new version', () => {
       u.searchParams.get('v') !== v)
     .map((u) => u.href);
 
-  let page;
-  it('appears within two starts after it is deployed', async () => {
-    page = await h.openGame(ctx);
+  // Visit, deploy a new build, start again: that start runs the old version and finds
+  // the new one, which a level then does not take; back at the main menu, the game is
+  // the new version: the second start after the deploy.
+  it('appears within two starts, back at the main menu, never inside a level or mixed', async () => {
+    const page = await h.openGame(ctx);
     const first = await build(page);
+    assert.equal(first.mark, 'first');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
-
     const second = deploy(dir, 'second');
-    const starts = [];
-    for (let n = 1; n <= 2 && (starts.at(-1) || {}).mark !== 'second'; n++) {
-      const from = asked.length;
-      await start(page);
-      const now = await build(page);
-      starts.push(now);
-      // Whatever it is, the page asked only for the files of its own version.
-      await h.frames(page, 10);
-      assert.deepEqual(mixed(from, now.version), [], `start ${n}`);
-      if (now.mark !== 'second') {
-        // This start found the new version and stored it for the next one.
-        await page.waitForFunction((v) => window.gameNewVersion === v, second, { timeout: storing });
-      }
-    }
-    assert.deepEqual(starts.at(-1), { version: second, mark: 'second' }, JSON.stringify({ first, starts }));
-  });
 
-  it('is taken when the game is back at the main menu, not inside a level', async () => {
-    const third = deploy(dir, 'third');
-    await start(page);  // this start looks for it, and stores it
-    assert.equal((await build(page)).mark, 'second');
+    let from = asked.length;
+    await start(page);
+    assert.deepEqual(await build(page), first, 'the start after the deploy still runs the stored version');
     await h.tap(page, menu.get('button_start').at);
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
     await h.tap(page, h.scenePositions('choose').get('FruitLevel').at);
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'fruit_1');
-    await page.waitForFunction((v) => window.gameNewVersion === v, third, { timeout: storing });
-    // The new version is there; the level goes on with the old one.
-    const from = asked.length;
+    await page.waitForFunction((v) => window.gameNewVersion === v, second, { timeout: storing });
+    // The new version is stored; the level goes on with the old one and its files.
     await h.gameSeconds(page, 1);
-    const inLevel = await build(page);
-    assert.equal(inLevel.mark, 'second');
-    assert.ok((await h.events(page)).some((e) => e.event === 'scene' && e.name === 'fruit_1'), 'still the same page');
-    assert.deepEqual(mixed(from, inLevel.version), []);
+    assert.deepEqual(await build(page), first);
+    assert.deepEqual((await h.events(page)).filter((e) => e.event === 'scene').map((e) => e.name),
+      ['MainMenu', 'Choose', 'fruit_1'], 'the same page all along');
+    assert.deepEqual(mixed(from, first.version), []);
 
-    // Home: the main menu takes the new version.
+    // Home: the main menu takes the new version, whole.
     const reloaded = page.waitForEvent('load', { timeout: 20000 });
     await h.tap(page, h.scenePositions('fruit_1').get('home').at);
     await reloaded;
+    from = asked.length;
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'MainMenu');
-    assert.deepEqual(await build(page), { version: third, mark: 'third' });
+    assert.deepEqual(await build(page), { version: second, mark: 'second' });
+    await h.frames(page, 10);
+    assert.deepEqual(mixed(from, second), []);
   });
 });
 
