@@ -7,8 +7,9 @@
 # packages of the browser tests), builds SDL2, zlib and libpng for the web once (cached
 # outside the checkout, see scripts/web-libs.sh), draws the atlas and the sounds with the
 # native asset tools (build-web/native), compiles the game with emscripten
-# (build-web/wasm), writes the page, the manifest, the icons and the offline cache, and
-# prints the size of every file with the compressed total.
+# (build-web/wasm), writes the page, the manifest, the icons, the loading screen's title
+# and the offline cache, stamps the page and the cache with the site's version
+# (platform/web/stamp_site.mjs), and prints the size of every file with the compressed total.
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
 # WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/);
@@ -25,7 +26,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
