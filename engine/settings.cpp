@@ -6,6 +6,58 @@
 
 namespace engine {
 
+namespace {
+
+constexpr std::array<std::string_view, kDeviceKinds> kKindNames = {"android", "ios",   "macos",
+                                                                   "windows", "linux", "other"};
+
+// Every store key of a file, read before any address is checked, since the rules for
+// the addresses come from a key of their own.
+struct StoreKeys {
+  std::optional<std::string> fallback;                                      // store_url
+  std::array<std::optional<std::string>, kDeviceKinds> perKind;             // store_urls
+  bool any = false;
+};
+
+std::optional<std::string> readStoreUrls(const nlohmann::json& value, StoreKeys& keys) {
+  if (!value.is_object()) return "store_urls: expected an object of addresses by device (android, ios, ...)";
+  for (const auto& [name, url] : value.items()) {
+    const auto kind = deviceKindNamed(name);
+    if (!kind) return "store_urls." + name + ": unknown kind of device (android, ios, macos, windows, linux, other)";
+    if (!url.is_string()) return "store_urls." + name + ": expected a string";
+    keys.perKind[static_cast<std::size_t>(*kind)] = url.get<std::string>();
+  }
+  keys.any = true;
+  return std::nullopt;
+}
+
+// Fills the pages from the keys: the named kinds get their own, the others the fallback
+// (or none). Each address is checked, with its key as the place.
+std::optional<std::string> applyStoreKeys(const StoreKeys& keys, Settings& s) {
+  if (!keys.any) return std::nullopt;
+  if (keys.fallback) {
+    if (auto why = refuseAddress(*keys.fallback, s.storeRules)) return "store_url: " + *why;
+  }
+  for (std::size_t k = 0; k < kDeviceKinds; ++k) {
+    const auto& own = keys.perKind[k];
+    if (own) {
+      if (auto why = refuseAddress(*own, s.storeRules)) return "store_urls." + std::string(kKindNames[k]) + ": " + *why;
+    }
+    s.storePages[k] = own ? *own : keys.fallback.value_or("");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view deviceKindName(DeviceKind kind) noexcept { return kKindNames[static_cast<std::size_t>(kind)]; }
+
+std::optional<DeviceKind> deviceKindNamed(std::string_view name) noexcept {
+  for (std::size_t k = 0; k < kDeviceKinds; ++k)
+    if (kKindNames[k] == name) return static_cast<DeviceKind>(k);
+  return std::nullopt;
+}
+
 bool validGameId(std::string_view id) noexcept {
   if (id.size() != 7) return false;
   for (char c : id)
@@ -13,34 +65,10 @@ bool validGameId(std::string_view id) noexcept {
   return true;
 }
 
-std::optional<std::string> refuseAddress(std::string_view url) {
-  constexpr std::string_view scheme = "https://";
-  if (url.substr(0, scheme.size()) != scheme) return "only https addresses are opened";
-  if (url.size() > 2048) return "address too long";
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c >= 0x7f) return "address contains a space, a control or a non-ASCII character";
-    switch (c) {
-      case '"': case '\'': case '`': case '\\': case '<': case '>': case '|': case ';':
-      case '$': case '{': case '}': case '^':
-        return "address contains a character that is not allowed in a link";
-      default: break;
-    }
-  }
-  const std::string_view rest = url.substr(scheme.size());
-  const std::size_t hostEnd = rest.find_first_of("/?#");
-  const std::string_view host = rest.substr(0, hostEnd);
-  if (host.empty()) return "address has no host";
-  if (host.find('@') != std::string_view::npos) return "address carries user information";
-  for (char c : host) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
-    if (!ok) return "address has an invalid host";
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> refuseLink(std::string_view url, const Settings& settings) {
-  if (auto why = refuseAddress(url)) return why;
-  if (url != settings.storeUrl) return "address is not the game's store page";
+  if (auto why = refuseAddress(url, settings.storeRules)) return why;
+  if (settings.storeUrl().empty()) return "this device has no store page";
+  if (url != settings.storeUrl()) return "address is not the game's store page";
   return std::nullopt;
 }
 
@@ -54,11 +82,17 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
   }
   if (!j.is_object()) return SettingsError{f + ": expected an object"};
   Settings s;
+  StoreKeys store;
   for (const auto& [key, value] : j.items()) {
     if (key == "store_url") {
       if (!value.is_string()) return SettingsError{f + ": store_url: expected a string"};
-      s.storeUrl = value.get<std::string>();
-      if (auto why = refuseAddress(s.storeUrl)) return SettingsError{f + ": store_url: " + *why};
+      store.fallback = value.get<std::string>();
+      store.any = true;
+    } else if (key == "store_urls") {
+      if (auto why = readStoreUrls(value, store)) return SettingsError{f + ": " + *why};
+    } else if (key == "store_url_allow_ip_and_port") {
+      if (!value.is_boolean()) return SettingsError{f + ": store_url_allow_ip_and_port: expected true or false"};
+      s.storeRules.allowIpAndPort = value.get<bool>();
     } else if (key == "ads_game_id") {
       if (!value.is_string()) return SettingsError{f + ": ads_game_id: expected a string of seven digits"};
       s.adsGameId = value.get<std::string>();
@@ -67,6 +101,7 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
       return SettingsError{f + ": " + key + ": unknown setting"};
     }
   }
+  if (auto why = applyStoreKeys(store, s)) return SettingsError{f + ": " + *why};
   return s;
 }
 

@@ -11,12 +11,24 @@
 namespace game {
 
 namespace {
+
+// True when the panel has a "button_rate" among its descendants, shown or not.
+bool holdsStoreAnswer(const engine::GameObject& panel) {
+  for (const engine::GameObject* c : panel.children())
+    if (c->name() == "button_rate" || holdsStoreAnswer(*c)) return true;
+  return false;
+}
+
 // levelMenu: the start button starts its routine first, then shows the overlay, so a
 // missing overlay still leaves for the chooser.
 constexpr Transition kLevelMenu{1.0, scenes::kChoose, LeaveOrder::RoutineFirst, "EndScene"};
 }  // namespace
 
 void MainMenu::onStart() {
+  if (object().name() == "button_info" && world().settings().storeUrl().empty() && leadsToStore()) {
+    object().setActive(false);  // no store page for this device: no rate button at all
+    return;
+  }
   if (object().name() != "button_audio") return;
   showSoundState(soundOn(world().preference(kMusicKey)));
 }
@@ -52,7 +64,19 @@ void MainMenu::showQuestion() {
   if (auto* question = panel->behaviour<GateQuestion>()) question->ask();
 }
 
-void MainMenu::rate() { world().openUrl(world().settings().storeUrl); }
+void MainMenu::rate() {
+  const std::string& url = world().settings().storeUrl();
+  if (!url.empty()) world().openUrl(url);
+}
+
+bool MainMenu::leadsToStore() const {
+  if (objects.empty()) return false;
+  for (const engine::ObjectRef& ref : objects) {
+    const engine::GameObject* panel = world().find(ref);
+    if (!panel || !holdsStoreAnswer(*panel)) return false;
+  }
+  return true;
+}
 
 void MainMenu::toggleSound() {
   const bool on = !soundOn(world().preference(kMusicKey));

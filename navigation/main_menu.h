@@ -4,11 +4,13 @@
 //   "button_start"  shows the overlay and enters "Choose" 1 s later
 //   "button_info"   shows one of its question panels, chosen at random, with every
 //                   answer in it shown again; nothing while the gate rests
-//   "button_rate"   opens the game's store page (the address comes from the settings)
+//   "button_rate"   opens this device's store page (the address comes from the settings)
 //   "button_audio"  turns all sound on or off and remembers the choice as "Music"
 //
 // Every press plays `source`. The audio button also applies the stored choice when the
-// menu starts: the menu is the one place where that choice reaches the audio.
+// menu starts: the menu is the one place where that choice reaches the audio. Where the
+// device has no store page, an information button whose every panel leads to the store
+// (the rate button) hides itself when the menu starts.
 #pragma once
 
 #include <string>
@@ -47,6 +49,8 @@ class MainMenu final : public engine::Behaviour {
   void start();
   void showQuestion();
   void rate();
+  // True when every panel of `objects` holds a "button_rate".
+  [[nodiscard]] bool leadsToStore() const;
   void toggleSound();
   // Shows the picture of the state, hides the other, then sets the audio switch.
   void showSoundState(bool on);

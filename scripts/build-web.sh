@@ -7,8 +7,9 @@
 # packages of the browser tests), builds SDL2, zlib and libpng for the web once (cached
 # outside the checkout, see scripts/web-libs.sh), draws the atlas and the sounds with the
 # native asset tools (build-web/native), compiles the game with emscripten
-# (build-web/wasm), writes the page, the manifest, the icons and the offline cache, and
-# prints the size of every file with the compressed total.
+# (build-web/wasm), writes the page, the manifest, the icons, the loading screen's title
+# and the offline cache, stamps the page and the cache with the site's version
+# (platform/web/stamp_site.mjs), and prints the size of every file with the compressed total.
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
 # WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/);
@@ -25,7 +26,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -72,8 +73,7 @@ cmake --build "$wasm" --target little-sorters >"$out/wasm-build.log" 2>&1 ||
 site="$out/site"
 rm -rf "$site.new"
 mkdir -p "$site.new/icons"
-cp "$root/platform/web/page/index.html" "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" \
-  "$site.new/"
+cp "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" "$site.new/"
 cp "$wasm/little-sorters.js" "$wasm/little-sorters.wasm" "$wasm/little-sorters.data" "$site.new/"
 # The atlas pages, as lossy WebP beside the page: the browser decodes them
 # (platform/web/browser_images.*). The alpha channel stays exact, and so do the colours
@@ -84,12 +84,12 @@ for page in "$assets"/atlas-*.png; do
     "$page" -o "$site.new/$(basename "${page%.png}").webp"
 done
 "$icon_tool" --atlas "$assets" --sprite orange --out "$site.new/icons" --sizes 192,512 --background '#FFF4D6'
+# The loading screen's title: the game's own title picture, cut from the atlas.
+"$icon_tool" --atlas "$assets" --sprite title --cut "$out/title.png"
+cwebp -quiet -q 90 -m 6 -alpha_q 100 -exact -metadata none "$out/title.png" -o "$site.new/title.webp"
 
-# The offline cache holds every file but the worker itself, versioned by their contents.
-files=$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
-version=$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
-list=$(echo "$files" | sed 's/.*/"&"/' | paste -sd, -)
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[$list]|" "$root/platform/web/page/sw.js" >"$site.new/sw.js"
+# The page and the offline cache's worker, stamped with the version made from the files.
+node "$root/platform/web/stamp_site.mjs" "$site.new" >/dev/null
 rm -rf "$site"
 mv "$site.new" "$site"
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: game-sim [--content DIR] [--prefs FILE] [--settings FILE] [--seed N] [--start SCENE]\n"
-    "                [--ads ready|never|after:SECONDS] [SCRIPT|-]\n";
+    "                [--ads ready|never|after:SECONDS] [--device KIND] [SCRIPT|-]\n"
+    "  --device  android (default), ios, macos, windows, linux or other: whose store page\n";
 
 int fail(const std::string& message, int status = 1) {
   std::cerr << "game-sim: " << message << '\n';
@@ -26,6 +27,7 @@ int fail(const std::string& message, int status = 1) {
 int main(int argc, char** argv) {
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
+  engine::DeviceKind device = engine::DeviceKind::Android;
   options.out = &std::cout;
   options.keep = headless::Keep::None;  // events are printed as they happen, not kept
   for (int i = 1; i < argc; ++i) {
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (a == "--content" || a == "--prefs" || a == "--settings" || a == "--seed" || a == "--start" ||
-               a == "--ads") {
+               a == "--ads" || a == "--device") {
       auto v = value();
       if (!v) return fail(a + " needs a value\n" + kUsage, 2);
       if (a == "--content") contentDir = *v;
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
         options.seed = std::strtoull(v->c_str(), &end, 10);
         if (v->empty() || *end != '\0') return fail("--seed: expected a whole number", 2);
       }
-      if (a == "--ads") {
+      if (a == "--ads" || a == "--device") {
         auto ads = headless::parseAdsOption(*v);
         if (!ads) return fail("--ads: expected ready, never or after:SECONDS", 2);
         options.ads = *ads;
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
       return fail("--start: no scene " + s, 2);
   }
 
+  std::get<engine::Settings>(settings).device = device;
   headless::Simulator sim(catalogue, registry, std::get<engine::Settings>(settings), options);
   int status = 0;
   if (!script || *script == "-") {

@@ -13,6 +13,8 @@
 #include "engine/read_file.h"
 #include "engine/wake.h"
 #include "engine/world.h"
+#include "navigation/main_menu.h"
+#include "navigation/scenes.h"
 #include "platform/common/standin_ads.h"
 #include "platform/headless/file_preferences.h"
 #include "platform/headless/headless_services.h"
@@ -35,6 +37,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_preferences.h"
+#include "platform/web/browser_scene_notice.h"
 #endif
 
 #ifndef GAME_ASSETS_DIR
@@ -69,6 +72,13 @@ constexpr Window::Remake kGraphicsRemake = Window::Remake::Renderer;
 std::FILE* debugLogStream() { return stdout; }
 #else
 std::FILE* debugLogStream() { return stderr; }
+#endif
+
+// Who hears of each scene entered besides the printed events: the page, in the browser.
+#ifdef __EMSCRIPTEN__
+constexpr PrintedEvents::SceneHook kSceneHook = web::sceneEntered;
+#else
+constexpr PrintedEvents::SceneHook kSceneHook = nullptr;
 #endif
 
 // A line on stderr, with C stdio: iostreams would bring their locale machinery into the
@@ -141,7 +151,7 @@ class DesktopGame {
         audio_(std::move(sounds), diag),
         links_(diag),
         log_(debugLogStream()),
-        events_(options.printEvents ? stdout : nullptr),
+        events_(options.printEvents ? stdout : nullptr, kSceneHook),
         random_(options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
         pointer_(world_),
@@ -173,6 +183,9 @@ class DesktopGame {
   void interactive();
   int screenshot(const std::string& path);
   int runScript(const std::string& path);
+#ifdef __EMSCRIPTEN__
+  void followStoredSound();  // the browser's storage changed in another tab
+#endif
 
   const LaunchOptions& options_;
   const engine::SceneCatalogue& catalogue_;
@@ -326,6 +339,20 @@ void DesktopGame::setAway(bool focusLost, bool hidden) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// Another tab changed the stored sound choice: the main menu is entered anew, so that its
+// audio button shows and applies the choice as it does at every entry (a tap then does
+// what its picture shows); in any other scene the game's sound follows it at once.
+void DesktopGame::followStoredSound() {
+  const engine::SceneDef* scene = world_->currentScene();
+  if (scene && scene->name == game::scenes::kMainMenu.name)
+    world_->loadScene(game::scenes::kMainMenu.name);
+  else
+    world_->setAudioPaused(!game::MainMenu::soundOn(world_->preference(game::MainMenu::kMusicKey)));
+  idle_.wake();
+}
+#endif
+
 void DesktopGame::handle(const SDL_Event& e) {
   switch (graphicsReset(e)) {
     case GraphicsReset::Remake:
@@ -337,6 +364,12 @@ void DesktopGame::handle(const SDL_Event& e) {
     case GraphicsReset::None:
       break;
   }
+#ifdef __EMSCRIPTEN__
+  if (e.type == web::preferencesChangedEvent()) {
+    followStoredSound();
+    return;
+  }
+#endif
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -602,6 +635,7 @@ int runGame(const LaunchOptions& options) {
 #endif
   if (const std::string* e = content()) return fail(*e);
   auto& [catalogue, settings, sounds, checkedAt] = std::get<CheckedContent>(*checked);
+  settings.device = options.device.value_or(systemDeviceKind());
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace desktop {
 
 bool SdlLinks::open(const std::string& url) {
@@ -11,10 +13,21 @@ bool SdlLinks::open(const std::string& url) {
 }
 
 void PrintedEvents::emit(const engine::Event& event) {
+  if (onScene_ && event.type == "scene") onScene_(event.fields.value("name", std::string()));
   if (!out_) return;
   const std::string line = engine::toJsonLine(event) + '\n';
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fflush(out_);
+}
+
+engine::DeviceKind systemDeviceKind() noexcept {
+  const char* name = SDL_GetPlatform();
+  if (std::strcmp(name, "Android") == 0) return engine::DeviceKind::Android;
+  if (std::strcmp(name, "iOS") == 0) return engine::DeviceKind::Ios;
+  if (std::strcmp(name, "Mac OS X") == 0) return engine::DeviceKind::Macos;
+  if (std::strcmp(name, "Windows") == 0) return engine::DeviceKind::Windows;
+  if (std::strcmp(name, "Linux") == 0) return engine::DeviceKind::Linux;
+  return engine::DeviceKind::Other;  // in a browser the page tells the kind (--device)
 }
 
 std::optional<std::string> defaultPreferencesFile(engine::Diagnostics& diag) {

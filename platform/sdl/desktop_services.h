@@ -8,6 +8,7 @@
 
 #include "engine/events.h"
 #include "engine/services.h"
+#include "engine/settings.h"
 
 namespace desktop {
 
@@ -37,15 +38,21 @@ class StreamLog final : public engine::DebugLog {
 };
 
 // Prints each event as a JSON line (flushed, so a reader sees it at once) when given a
-// stream; drops them otherwise.
+// stream; drops them otherwise. `onScene`, when given, hears the name of every scene
+// entered, printed or not.
 class PrintedEvents final : public engine::EventSink {
  public:
-  explicit PrintedEvents(std::FILE* out) : out_(out) {}
+  using SceneHook = void (*)(const std::string& name);
+  explicit PrintedEvents(std::FILE* out, SceneHook onScene = nullptr) : out_(out), onScene_(onScene) {}
   void emit(const engine::Event& event) override;
 
  private:
   std::FILE* out_;
+  SceneHook onScene_;
 };
+
+// The kind of device of the system the program runs on, for its store page.
+[[nodiscard]] engine::DeviceKind systemDeviceKind() noexcept;
 
 // The preference file in SDL's per-user folder for the game; nullopt (with a warning)
 // when there is none.

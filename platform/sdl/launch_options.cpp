@@ -8,6 +8,7 @@ const char* launchUsage() noexcept {
   return "usage: little-sorters [--scene NAME|INDEX] [--script FILE] [--screenshot FILE] [--size WxH]\n"
          "                      [--fullscreen] [--fast] [--events] [--seed N] [--prefs FILE]\n"
          "                      [--settings FILE] [--content DIR] [--assets DIR] [--start-times]\n"
+         "                      [--device android|ios|macos|windows|linux|other]\n"
          "  --scene       open this scene first (default MainMenu)\n"
          "  --script      drive the game with game-sim's script commands, one frame a step\n"
          "  --screenshot  write a PNG when the script ends (or after the first 1.5 s) and quit\n"
@@ -16,7 +17,9 @@ const char* launchUsage() noexcept {
          "  --fast        run script frames as fast as they can be drawn, not in real time\n"
          "  --events      print the game's events as JSON lines\n"
          "  --start-times once the first frame is shown, print how long each part of the start\n"
-         "                took (milliseconds since the program began, JSON on stderr) and quit\n";
+         "                took (milliseconds since the program began, JSON on stderr) and quit\n"
+         "  --device      the kind of device whose store page the rate button opens\n"
+         "                (default: the system the game runs on)\n";
 }
 
 namespace {
@@ -49,7 +52,7 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
     } else if (a == "--start-times") {
       o.startTimes = true;
     } else if (a == "--scene" || a == "--script" || a == "--screenshot" || a == "--size" || a == "--content" ||
-               a == "--assets" || a == "--prefs" || a == "--settings" || a == "--seed") {
+               a == "--assets" || a == "--prefs" || a == "--settings" || a == "--seed" || a == "--device") {
       auto v = value();
       if (!v || v->empty()) return a + " needs a value";
       if (a == "--scene") o.scene = *v;
@@ -66,6 +69,10 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
         if (!w || !h) return "--size: expected WIDTHxHEIGHT, each from 64 to 16384, for example 1280x720";
         o.width = *w;
         o.height = *h;
+      }
+      if (a == "--device") {
+        o.device = engine::deviceKindNamed(*v);
+        if (!o.device) return "--device: expected android, ios, macos, windows, linux or other";
       }
       if (a == "--seed") {
         std::uint64_t s = 0;

@@ -110,7 +110,9 @@ Module['gameImages'] = Module['gameImages'] || {};
 
   Module['fetchGameImage'] = function (id, url) {
     // The worker runs from a blob: address, against which no relative address resolves.
-    const absolute = new URL(url, document.baseURI).href;
+    // With the page's version (Module.locateFile), as every file of the game is asked for.
+    const located = Module['locateFile'] ? Module['locateFile'](url, '') : url;
+    const absolute = new URL(located, document.baseURI).href;
     if (images[id] && images[id].url === absolute) return;
     images[id] = { state: 'waiting', url: absolute };
     const request = { id: id, url: absolute };

@@ -63,4 +63,16 @@ void BrowserPreferences::set(std::string_view key, std::string_view value) {
   }
 }
 
+Uint32 preferencesChangedEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 }  // namespace web
+
+// Called by the page when another tab changed the page's storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void little_sorters_preferences_changed() {
+  SDL_Event changed{};
+  changed.type = web::preferencesChangedEvent();
+  SDL_PushEvent(&changed);
+}

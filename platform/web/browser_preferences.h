@@ -3,7 +3,13 @@
 // reliable last word. Where the browser refuses storage (private windows, a full
 // quota, storage switched off) the values live in memory for the visit, after one
 // warning.
+//
+// Another tab of the same page that changes a stored value reaches the game as an SDL
+// event of the type preferencesChangedEvent() (the page hears the browser's storage
+// event and calls little_sorters_preferences_changed).
 #pragma once
+
+#include <SDL.h>
 
 #include <map>
 #include <string>
@@ -27,5 +33,8 @@ class BrowserPreferences final : public engine::PreferenceStore {
   std::map<std::string, std::string, std::less<>> memory_;  // what storage refused to keep
   bool warned_ = false;
 };
+
+// The SDL event type that says a stored preference was changed by another tab.
+[[nodiscard]] Uint32 preferencesChangedEvent();
 
 }  // namespace web

@@ -1,7 +1,7 @@
 // The settings file: a rejected file gives one message naming the file; an accepted one
-// holds only a store address that passes the link checks and a seven-digit game id, and
-// reads back the same when written out again. The link check itself never lets through
-// an address a shell or an intent parser could read differently.
+// holds only store pages that pass the link checks and a seven-digit game id, and reads
+// back the same when written out again. The link check itself never lets through an
+// address a shell, a URL parser or an intent parser could read differently.
 #include <nlohmann/json.hpp>
 
 #include "engine/settings.h"
@@ -20,9 +20,17 @@ void checkAddressRule(std::string_view url) {
     fuzz::require(std::string_view("\"'`\\<>|;${}^").find(static_cast<char>(c)) == std::string_view::npos,
                   "an accepted address holds a shell or quoting character", url);
   }
+  fuzz::require(url.find('@') == std::string_view::npos, "an accepted address holds an @", url);
   const std::string_view rest = url.substr(8);
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-  fuzz::require(!host.empty() && host.find('@') == std::string_view::npos, "an accepted address has no plain host", url);
+  fuzz::require(!host.empty() && host.find_first_of(":[]%") == std::string_view::npos && host.front() != '-' &&
+                    host.find(".-") == std::string_view::npos && host.find("..") == std::string_view::npos,
+                "an accepted address has no plain host name", url);
+  for (std::size_t i = url.find('%'); i != std::string_view::npos; i = url.find('%', i + 1)) {
+    const std::string_view escape = url.substr(i + 1, 2);
+    fuzz::require(escape.size() == 2 && escape[0] != '0' && escape[0] != '1' && escape != "7f" && escape != "7F",
+                  "an accepted address holds a percent-encoded control character", url);
+  }
 }
 
 }  // namespace
@@ -38,15 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   e->message);
     return 0;
   }
-  const engine::Settings& s = std::get<engine::Settings>(parsed);
-  fuzz::require(!engine::refuseAddress(s.storeUrl), "an accepted store address fails the link check", s.storeUrl);
-  fuzz::require(!engine::refuseLink(s.storeUrl, s), "the accepted store page cannot be opened", s.storeUrl);
+  engine::Settings s = std::get<engine::Settings>(parsed);
+  nlohmann::json pages = nlohmann::json::object();
+  for (std::size_t k = 0; k < engine::kDeviceKinds; ++k) {
+    s.device = static_cast<engine::DeviceKind>(k);
+    if (s.storeUrl().empty()) continue;
+    fuzz::require(!engine::refuseAddress(s.storeUrl(), s.storeRules), "an accepted store address fails the link check",
+                  s.storeUrl());
+    fuzz::require(!engine::refuseLink(s.storeUrl(), s), "the accepted store page cannot be opened", s.storeUrl());
+    pages[std::string(engine::deviceKindName(s.device))] = s.storeUrl();
+  }
   fuzz::require(engine::validGameId(s.adsGameId), "an accepted game id is not seven digits", s.adsGameId);
-  const std::string again = nlohmann::json{{"store_url", s.storeUrl}, {"ads_game_id", s.adsGameId}}.dump();
+  const std::string again = nlohmann::json{{"store_urls", pages},
+                                           {"store_url_allow_ip_and_port", s.storeRules.allowIpAndPort},
+                                           {"ads_game_id", s.adsGameId}}
+                                .dump();
   auto reread = engine::parseSettings(again, "again.json");
   fuzz::require(std::holds_alternative<engine::Settings>(reread), "accepted settings written out are rejected", again);
   const auto& r = std::get<engine::Settings>(reread);
-  fuzz::require(r.storeUrl == s.storeUrl && r.adsGameId == s.adsGameId, "accepted settings do not read back the same",
+  fuzz::require(r.storePages == s.storePages && r.adsGameId == s.adsGameId, "accepted settings do not read back the same",
                 again);
   return 0;
 }

@@ -142,9 +142,9 @@ TEST(MainMenuRate, TheStorePageOpensOnlyThroughTheGrownUpQuestion) {
   g.tap(*answer);
   const auto opened = g.events("open_url");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].fields["url"], RealGame::settings().storeUrl);
-  EXPECT_EQ(g.sim().links().opened, std::vector<std::string>{RealGame::settings().storeUrl});
-  EXPECT_EQ(RealGame::settings().storeUrl.rfind("https://", 0), 0u);
+  EXPECT_EQ(opened[0].fields["url"], RealGame::settings().storeUrl());
+  EXPECT_EQ(g.sim().links().opened, std::vector<std::string>{RealGame::settings().storeUrl()});
+  EXPECT_EQ(RealGame::settings().storeUrl().rfind("https://", 0), 0u);
   EXPECT_FALSE(panel->activeSelf()) << "the question closes once answered";
 }
 
@@ -162,14 +162,47 @@ TEST(MainMenuRate, NoStoreButtonIsReachableWithoutAQuestion) {
 
 TEST(MainMenuRate, OpensTheConfiguredAddressAndNothingElse) {
   engine::Settings own = RealGame::settings();
-  own.storeUrl = "https://apps.example.org/little-sorters";
+  own.storePages = engine::Settings::allPages("https://apps.example.org/little-sorters");
   RealGame g("MainMenu", &own);
   g.tap(rateButton(g));
   for (const char* name : {"rate_question_1", "rate_question_2"})
     if (g.obj(name).activeSelf()) typeAnswer(g, g.obj(name));
   g.tap(*g.activeObj("button_rate"));
   ASSERT_EQ(g.sim().links().opened.size(), 1u);
-  EXPECT_EQ(g.sim().links().opened[0], own.storeUrl);
+  EXPECT_EQ(g.sim().links().opened[0], own.storeUrl());
+}
+
+// Each device opens its own store's page; where the settings have none for it, the rate
+// button is not there at all, and the rest of the menu is as before.
+TEST(MainMenuRate, EachDeviceOpensItsOwnStoreAndWithoutOneTheRateButtonIsHidden) {
+  struct Case {
+    engine::DeviceKind device;
+    const char* page;  // empty: none for this device
+  };
+  engine::Settings own = RealGame::settings();
+  own.storePages = engine::Settings::allPages("");
+  own.storePages[static_cast<std::size_t>(engine::DeviceKind::Android)] = "https://play.example.org/app";
+  own.storePages[static_cast<std::size_t>(engine::DeviceKind::Ios)] = "https://apps.example.org/app/id1";
+  for (const Case& c : {Case{engine::DeviceKind::Android, "https://play.example.org/app"},
+                        Case{engine::DeviceKind::Ios, "https://apps.example.org/app/id1"},
+                        Case{engine::DeviceKind::Linux, ""}, Case{engine::DeviceKind::Other, ""}}) {
+    SCOPED_TRACE(std::string(engine::deviceKindName(c.device)));
+    own.device = c.device;
+    RealGame g("MainMenu", &own);
+    g.sim().frames(1);
+    const bool hasStore = *c.page != '\0';
+    EXPECT_EQ(rateButton(g).activeInHierarchy(), hasStore);
+    EXPECT_TRUE(g.obj("button_info").activeInHierarchy()) << "the information button stays";
+    EXPECT_TRUE(g.obj("button_audio").activeInHierarchy());
+    if (!hasStore) continue;
+    g.tap(rateButton(g));
+    for (const char* name : {"rate_question_1", "rate_question_2"})
+      if (g.obj(name).activeSelf()) typeAnswer(g, g.obj(name));
+    engine::GameObject* answer = g.activeObj("button_rate");
+    ASSERT_NE(answer, nullptr);
+    g.tap(*answer);
+    EXPECT_EQ(g.sim().links().opened, std::vector<std::string>{c.page});
+  }
 }
 
 }  // namespace

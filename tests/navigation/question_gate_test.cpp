@@ -230,7 +230,7 @@ TEST(QuestionGateTries, TheStoreQuestionAnsweredShowsTheStoreButton) {
     typeAnswer(g, panel);
     ASSERT_TRUE(store->activeInHierarchy());
     g.tap(*store);
-    EXPECT_EQ(g.sim().links().opened, std::vector<std::string>{RealGame::settings().storeUrl});
+    EXPECT_EQ(g.sim().links().opened, std::vector<std::string>{RealGame::settings().storeUrl()});
     EXPECT_FALSE(panel.activeSelf()) << "the question closes once answered";
   }
 }

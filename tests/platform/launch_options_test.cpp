@@ -16,7 +16,7 @@ LaunchOptions parsed(const std::vector<std::string>& args) {
 TEST(LaunchOptions, DefaultsOpenTheMainMenuInAWindow) {
   const LaunchOptions o = parsed({});
   EXPECT_EQ(o.scene, "MainMenu");
-  EXPECT_FALSE(o.script || o.screenshot || o.fullscreen || o.fast || o.printEvents || o.seed);
+  EXPECT_FALSE(o.script || o.screenshot || o.fullscreen || o.fast || o.printEvents || o.seed || o.device);
   EXPECT_EQ(o.width, 1280);
   EXPECT_EQ(o.height, 720);
 }
@@ -25,7 +25,7 @@ TEST(LaunchOptions, EveryOptionLandsInItsField) {
   const LaunchOptions o = parsed(
       {"--scene", "3",        "--script", "s.txt", "--screenshot", "out.png", "--size",     "1404x648", "--fullscreen",
        "--fast",  "--events", "--seed",   "42",    "--prefs",      "p.json",  "--settings", "st.json",  "--content",
-       "c",       "--assets", "a"});
+       "c",       "--assets", "a",     "--device",     "ios"});
   EXPECT_EQ(o.scene, "3");
   EXPECT_EQ(o.script, "s.txt");
   EXPECT_EQ(o.screenshot, "out.png");
@@ -37,6 +37,7 @@ TEST(LaunchOptions, EveryOptionLandsInItsField) {
   EXPECT_EQ(o.settingsFile, "st.json");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_EQ(o.assetsDir, "a");
+  EXPECT_EQ(o.device, engine::DeviceKind::Ios);
 }
 
 TEST(LaunchOptions, BadArgumentsSayWhatIsWrong) {
@@ -51,6 +52,7 @@ TEST(LaunchOptions, BadArgumentsSayWhatIsWrong) {
       {{"--size", "10x10"}, "from 64 to 16384"},
       {{"--size", "800x600x2"}, "--size: expected WIDTHxHEIGHT"},
       {{"--seed", "-3"}, "--seed: expected a whole number"},
+      {{"--device", "iphone"}, "--device: expected android, ios"},
       {{"--web"}, "unknown option --web"},
       {{"level3"}, "unknown option level3"},
   };

@@ -1,10 +1,12 @@
 // make-icons: the game's icons (the web app's and the desktop's), cut from its sprite atlas at build time.
 //
 //   make-icons --atlas DIR --sprite NAME --out DIR [--sizes 192,512] [--background #RRGGBB]
+//   make-icons --atlas DIR --sprite NAME --cut FILE.png
 //
 // Writes DIR/icon-<size>.png for each size: the sprite, scaled smoothly to fill most of
 // the square, over a rounded square of the background colour (an opaque shape reads well
-// on any home screen; the corners stay transparent).
+// on any home screen; the corners stay transparent). With --cut, writes the sprite alone,
+// pixel for pixel (the loading page shows the game's title that way).
 #include <png.h>
 
 #include <algorithm>
@@ -166,7 +168,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string atlasDir, spriteName, outDir, sizesText = "192,512", colorText = "#FFF4D6";
+  std::string atlasDir, spriteName, outDir, cutFile, sizesText = "192,512", colorText = "#FFF4D6";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return fail(arg + ": needs a value");
@@ -174,12 +176,14 @@ int main(int argc, char** argv) {
     if (arg == "--atlas") atlasDir = value;
     else if (arg == "--sprite") spriteName = value;
     else if (arg == "--out") outDir = value;
+    else if (arg == "--cut") cutFile = value;
     else if (arg == "--sizes") sizesText = value;
     else if (arg == "--background") colorText = value;
     else return fail("unknown option " + arg);
   }
-  if (atlasDir.empty() || spriteName.empty() || outDir.empty())
-    return fail("usage: make-icons --atlas DIR --sprite NAME --out DIR [--sizes 192,512] [--background #RRGGBB]");
+  if (atlasDir.empty() || spriteName.empty() || (outDir.empty() == cutFile.empty()))
+    return fail("usage: make-icons --atlas DIR --sprite NAME (--out DIR [--sizes 192,512] [--background #RRGGBB] | "
+                "--cut FILE.png)");
   const auto background = parseColor(colorText);
   if (!background) return fail("--background: expected #RRGGBB, got " + colorText);
 
@@ -209,6 +213,21 @@ int main(int argc, char** argv) {
   if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > atlas->width ||
       rect.y + rect.h > atlas->height)
     return fail(indexPath + ": sprite " + spriteName + " lies outside the sheet");
+
+  if (!cutFile.empty()) {
+    Image cut;
+    cut.width = rect.w;
+    cut.height = rect.h;
+    const std::size_t row = static_cast<std::size_t>(rect.w) * 4;
+    for (int y = 0; y < rect.h; ++y) {
+      const auto from = atlas->rgba.begin() + static_cast<std::ptrdiff_t>(
+                                                  (static_cast<std::size_t>(rect.y + y) * static_cast<std::size_t>(atlas->width) +
+                                                   static_cast<std::size_t>(rect.x)) * 4);
+      cut.rgba.insert(cut.rgba.end(), from, from + static_cast<std::ptrdiff_t>(row));
+    }
+    if (!writePng(cutFile, cut, why)) return fail(cutFile + ": " + why);
+    return 0;
+  }
 
   std::stringstream sizes(sizesText);
   for (std::string item; std::getline(sizes, item, ',');) {

@@ -1,14 +1,19 @@
-// The page around the game: hands the canvas and the options to the program, unlocks
-// sound at the first touch, runs the game's frame inside release handlers (so a link
-// opened by a click opens inside the user's gesture), goes full screen after the first
-// tap, keeps the game's events for tests (?events=1), brings the picture back after a
-// lost WebGL context, and registers the offline cache once the game is playing.
+// The page around the game: hands the canvas and the options to the program, shows the
+// loading screen's progress, unlocks sound at the first touch, runs the game's frame
+// inside release handlers (so a link opened by a click opens inside the user's gesture),
+// goes full screen after the first tap, keeps the game's events for tests (?events=1),
+// brings the picture back after a lost WebGL context, follows the sound choice made in
+// another tab, and registers the offline cache once the game is playing, taking a new
+// version of the game at the next start or back at the main menu.
 'use strict';
 
 (function () {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
+  const loading = document.getElementById('loading');
+  // This page's build; every file it asks for carries it (see locateFile below).
+  const version = (document.querySelector('meta[name="game-version"]') || {}).content || '';
 
   // Program options from the address: ?events=1 keeps the events, ?seed=N fixes the
   // random pictures, ?start-times=1 prints how long each part of the start took (on the
@@ -22,6 +27,19 @@
     window.gameEvents = [];
   }
   if (/^\d{1,18}$/.test(params.get('seed') || '')) args.push('--seed', params.get('seed'));
+  args.push('--device', deviceKind());
+
+  // The kind of device, for the store page that the rate button opens. iPads show
+  // themselves as Macs, but with a touch screen; Chromebooks take Android's store.
+  function deviceKind() {
+    const agent = navigator.userAgent || '';
+    if (/Android|CrOS/.test(agent)) return 'android';
+    if (/iPhone|iPad|iPod/.test(agent) || (/Macintosh/.test(agent) && navigator.maxTouchPoints > 1)) return 'ios';
+    if (/Macintosh|Mac OS X/.test(agent)) return 'macos';
+    if (/Windows/.test(agent)) return 'windows';
+    if (/Linux|X11/.test(agent)) return 'linux';
+    return 'other';
+  }
 
   // The program prints each event as one JSON object a line (the same lines as game-sim);
   // every other line is the game's own debug log.
@@ -39,9 +57,44 @@
   }
 
   function showStatus(text) {
-    status.textContent = '';
-    if (text) status.textContent = text;
-    status.classList.toggle('gone', !text);
+    status.textContent = text || '';
+    loading.classList.toggle('gone', !text);
+  }
+
+  // ---- the loading screen's bar: the bytes of the program and of its data that have
+  // arrived, of the sizes the build wrote into the page. The data's download reports its
+  // progress (setStatus); the program's is counted as the browser compiles it.
+  const fill = document.getElementById('fill');
+  const expectedBytes = Number(fill.dataset.bytes) || 0;
+  const arrived = { program: 0, data: 0 };
+  function showProgress() {
+    if (expectedBytes > 0) fill.style.transform = `scaleX(${Math.min(1, 0.03 + (arrived.program + arrived.data) / expectedBytes)})`;
+  }
+  function countedProgram(response) {
+    if (!response.ok || !response.body || typeof ReadableStream !== 'function') return response;
+    const reader = response.body.getReader();
+    const counted = new ReadableStream({
+      pull(controller) {
+        return reader.read().then(({ done, value }) => {
+          if (done) {
+            controller.close();
+            return;
+          }
+          arrived.program += value.byteLength;
+          showProgress();
+          controller.enqueue(value);
+        });
+      },
+    });
+    return new Response(counted, { status: response.status, statusText: response.statusText, headers: response.headers });
+  }
+  const plainFetch = window.fetch;
+  if (plainFetch) {
+    window.fetch = function (input, init) {
+      const fetched = plainFetch.call(window, input, init);
+      const url = String((input && input.url) || input);
+      return /little-sorters\.wasm/.test(url) && !window.gameShown ? fetched.then(countedProgram) : fetched;
+    };
   }
 
   let registerOffline = () => {};  // the offline cache, below
@@ -51,6 +104,15 @@
     arguments: args,
     print: printLine,
     printErr: (line) => console.warn(line),
+    // Every file with this page's version: the offline cache answers from that version's copy.
+    locateFile: (path, dir) => `${dir || ''}${path}?v=${version}`,
+    setStatus: (text) => {
+      const m = /\((\d+)\/(\d+)\)/.exec(String(text));
+      if (m) {
+        arrived.data = Number(m[1]);
+        showProgress();
+      }
+    },
     onRuntimeInitialized: () => {
       window.gameStarted = true;
     },
@@ -60,6 +122,10 @@
       showStatus('');
       window.gameShown = true;
       registerOffline();
+    },
+    // Back at the main menu after a level: the moment to take a new version, if one is ready.
+    onSceneEntered: (name) => {
+      if (name === 'MainMenu' && newVersionReady && window.gameShown) location.reload();
     },
     onAbort: (what) => {
       showStatus('The game stopped. Reload the page to play again.');
@@ -163,26 +229,45 @@
     if (restored) restored();
   }, false);
 
-  // ---- the portrait hint shows for a few seconds.
-  const turn = document.getElementById('turn');
-  function hintPortrait() {
-    if (!matchMedia('(orientation: portrait)').matches) return;
-    turn.classList.add('shown');
-    setTimeout(() => turn.classList.remove('shown'), 4000);
-  }
-  hintPortrait();
-  matchMedia('(orientation: portrait)').addEventListener('change', hintPortrait);
+  // ---- two tabs: a sound choice stored by another tab of the game reaches this one's
+  // (the storage event fires only in the other tabs).
+  window.addEventListener('storage', (e) => {
+    const changed = window.Module && window.Module._little_sorters_preferences_changed;
+    if (window.gameStarted && changed && (e.key === null || String(e.key).startsWith('little-sorters.'))) changed();
+  });
 
   // ---- offline: the service worker keeps every file of the game after the first visit.
+  // At every start it looks for a new version, which it stores beside the running one;
+  // the next start gets it, and so does this page when it is back at the main menu (a
+  // reload there, never inside a level). Each version's files come from its own copy.
+  let newVersionReady = false;
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
       location.hostname === '127.0.0.1')) {
+    // A returning player's start asks the worker at once to look for a new version (sw.js,
+    // about 1 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    if (navigator.serviceWorker.controller) {
+      navigator.serviceWorker.getRegistration()
+        .then((known) => known && known.update())
+        .catch(() => {});
+    }
+    navigator.serviceWorker.addEventListener('message', (e) => {
+      if (!e.data || e.data.type !== 'version' || e.data.version === version) return;
+      newVersionReady = true;
+      window.gameNewVersion = e.data.version;  // (for the browser tests)
+    });
     // Registered once the game shows its first frame and the page has loaded, so that
     // the worker's fetching and caching of every file does not compete with the start.
     let loaded = false;
     registerOffline = () => {
       if (!loaded || !window.gameShown) return;
       registerOffline = () => {};
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache:', e));
+      navigator.serviceWorker.getRegistration()
+        .then((known) => known || navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }))
+        .then((registration) => {
+          const active = registration.active || navigator.serviceWorker.controller;
+          if (active) active.postMessage({ type: 'started', version: version });
+        })
+        .catch((e) => console.warn('offline cache:', e));
     };
     window.addEventListener('load', () => {
       loaded = true;

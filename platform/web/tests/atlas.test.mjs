@@ -92,7 +92,7 @@ describe('atlas pages in the browser', () => {
 
   it('without its first page the game does not start, and says which file and why', async () => {
     ctx = await h.start({ serviceWorkers: 'block' });
-    await ctx.context.route('**/atlas-0.webp', (route) => route.fulfill({ status: 404, body: 'gone' }));
+    await ctx.context.route('**/atlas-0.webp?*', (route) => route.fulfill({ status: 404, body: 'gone' }));
     const page = await ctx.context.newPage();
     const lines = [];
     page.on('console', (m) => lines.push(m.text()));
@@ -129,11 +129,11 @@ describe('atlas pages in the browser', () => {
     const winterPage = atlas.pages[pageOf('sled')].file.replace(/\.png$/, '.webp');
     let release;
     const held = new Promise((ok) => { release = ok; });
-    await ctx.context.route(`**/${toysPage}`, async (route) => {
+    await ctx.context.route(`**/${toysPage}?*`, async (route) => {
       await held;
       await route.continue();
     });
-    await ctx.context.route(`**/${winterPage}`, (route) => route.fulfill({
+    await ctx.context.route(`**/${winterPage}?*`, (route) => route.fulfill({
       status: 200, contentType: 'image/webp', body: Buffer.from('RIFF....WEBPVP8 damaged'),
     }));
     const warnings = [];

@@ -42,9 +42,10 @@ function chromiumPath() {
 }
 
 // A server and a browser for one test file; close() stops both. `serviceWorkers: 'block'`
-// keeps the offline cache out, so that a test's routes see every request of the page.
-export async function start({ serviceWorkers = 'allow' } = {}) {
-  const server = await serve(site, { port: 0 });
+// keeps the offline cache out, so that a test's routes see every request of the page;
+// `siteDir` serves another copy of the site.
+export async function start({ serviceWorkers = 'allow', siteDir = site } = {}) {
+  const server = await serve(siteDir, { port: 0 });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'little-sorters-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -83,12 +84,18 @@ export async function start({ serviceWorkers = 'allow' } = {}) {
 }
 
 // Opens the game with its events kept; resolves once the first scene is running.
-// `viewport` ({width, height}) sizes the page before it loads, as a phone or tablet would.
-export async function openGame(ctx, query = '', { viewport } = {}) {
+// `viewport` ({width, height}) sizes the page before it loads, as a phone or tablet would;
+// `userAgent` (with `maxTouchPoints`) makes the page see another kind of device.
+export async function openGame(ctx, query = '', { viewport, userAgent = null, maxTouchPoints = 0 } = {}) {
   const page = ctx.context.pages()[0] && ctx.context.pages()[0].url() === 'about:blank'
     ? ctx.context.pages()[0] : await ctx.context.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
   if (viewport) await page.setViewportSize(viewport);
+  if (userAgent) {
+    const session = await cdp(page);
+    await session.send('Emulation.setUserAgentOverride', { userAgent });
+    if (maxTouchPoints) await session.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints });
+  }
   await page.goto(`${ctx.base}index.html?events=1&fullscreen=0${query}`);
   await waitForEvent(page, (e) => e.event === 'scene');
   return page;
@@ -215,6 +222,21 @@ export async function drag(page, points, { steps = 8 } = {}) {
 }
 
 export { touch };
+
+// Taps the star and answers the question it shows first in a game started with `seed`
+// (the game's own draw, see firstQuestion), then the way on to the store, which opens a
+// window (window.open, replaced by a test's init script that records it in
+// window.openedWindows). Returns what was opened.
+export async function openStorePage(page, seed = 3) {
+  const question = firstQuestion(seed, 1);
+  await tap(page, starAt);
+  for (const key of question.keys) await tap(page, key);
+  await tap(page, question.way);
+  return page.evaluate(() => window.openedWindows);
+}
+
+// Where the main menu's star (the information button that leads to the store) sits.
+export const starAt = [6.4, -3.4];
 
 // A scene file of the game, as the build packed it.
 export function scene(name) {

@@ -8,6 +8,7 @@ import * as h from './harness.mjs';
 
 const menu = h.scenePositions('main_menu');
 const chooser = h.scenePositions('choose');
+const androidAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
 
 // Tells the page it is hidden or shown again, as a browser does when another tab or app
 // comes to the front.
@@ -116,14 +117,10 @@ describe('the page', () => {
   });
 
   it('opens the store page inside the touch that asks for it', async () => {
-    const page = await h.openGame(ctx, '&seed=3');
-    // The rate button sits behind the grown-up question: the star shows one of two
-    // panels at random; its answer typed on the keypad shows the store button.
-    const question = h.firstQuestion(3, 1);
-    await h.tap(page, [6.4, -3.4]);
-    for (const key of question.keys) await h.tap(page, key);
-    await h.tap(page, question.way);
-    const opened = await page.evaluate(() => window.openedWindows);
+    // On a phone: a desktop system has no store page in the game's settings. The rate
+    // button sits behind the grown-up question, answered on its keypad.
+    const page = await h.openGame(ctx, '&seed=3', { userAgent: androidAgent });
+    const opened = await h.openStorePage(page, 3);
     assert.equal(opened.length, 1, JSON.stringify(opened));
     assert.match(opened[0].url, /^https:\/\//);
     assert.equal(opened[0].during, 'touchend', 'window.open ran inside the release handler');
