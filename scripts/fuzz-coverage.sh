@@ -7,8 +7,8 @@
 # Run it after scripts/fuzz-long.sh, which keeps the corpus.
 # Prints one line per target, and one for all of them together:
 #   COVERAGE target=T inputs=N engine=P% game=P% scene_parser=P% world=P%
-# (game: minigames/, mechanics/, navigation/, sound/, ads/), with llvm-cov's table of
-# every file in COVERAGE_BUILD_DIR/coverage/<target>.txt. Exits non-zero when the build
+# (game: minigames/, mechanics/, navigation/, sound/, ads/; "-" where a target holds
+# none of them), with llvm-cov's table of every file in COVERAGE_BUILD_DIR/coverage/<target>.txt. Exits non-zero when the build
 # or a replay failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +22,11 @@ PROFDATA=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 COV=$(command -v llvm-cov-14 || command -v llvm-cov)
 [[ -n "$PROFDATA" && -n "$COV" ]] || { echo "coverage: llvm-profdata and llvm-cov are missing (llvm-14)" >&2; exit 1; }
 
-C="$ROOT/$COVERAGE_BUILD_DIR"
+C=$COVERAGE_BUILD_DIR
+[[ "$C" == /* ]] || C="$ROOT/$C"
 flags="-fprofile-instr-generate -fcoverage-mapping"
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$COVERAGE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Without optimisation: it builds faster, and the replays take seconds anyway.
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$COVERAGE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O0 \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" \
   -DGAME_BUILD_SDL=OFF -DGAME_BUILD_TOOLS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_WERROR=OFF >/dev/null ||
   { echo "coverage: configuring $COVERAGE_BUILD_DIR failed" >&2; exit 1; }
@@ -44,12 +46,33 @@ inputs_for() {
   fi
 }
 
-# The line coverage of the TOTAL row of llvm-cov's report over the sources named.
-lines_covered() {
-  local bin=$1 profile=$2
-  shift 2
-  "$COV" report "$bin" -instr-profile="$profile" "$@" 2>/dev/null |
-    awk '/^TOTAL/ { print $10; found = 1 } END { if (!found) print "0.00%" }'
+# Lines and covered lines of every file of the checkout the programs hold:
+#   PATH-FROM-THE-TOP LINES COVERED
+file_lines() {
+  local profile=$1
+  shift
+  "$COV" export -summary-only -instr-profile="$profile" "$@" 2>/dev/null |
+    grep -oE '"filename":"[^"]+"|"lines":\{"count":[0-9]+,"covered":[0-9]+' |
+    awk -v root="$ROOT/" '
+      /^"filename"/ { f = substr($0, 13, length($0) - 13); taken = 0; next }
+      !taken && index(f, root) == 1 { split($0, a, /[:,]/); print substr(f, length(root) + 1), a[3], a[5]; taken = 1 }'
+}
+
+# The share of lines covered in the files under any of the paths named ("-" when the
+# programs hold none of them).
+share() {
+  local table=$1
+  shift
+  awk -v paths="$*" '
+    BEGIN { n = split(paths, p, " ") }
+    { for (i = 1; i <= n; ++i) if (index($1, p[i]) == 1) { lines += $2; covered += $3; break } }
+    END { if (lines > 0) printf "%.1f%%", 100 * covered / lines; else printf "-" }' "$table"
+}
+
+summary() {
+  local table=$1
+  echo "engine=$(share "$table" engine/) game=$(share "$table" minigames/ mechanics/ navigation/ sound/ ads/)" \
+    "scene_parser=$(share "$table" engine/scene_parser.cpp) world=$(share "$table" engine/world.cpp)"
 }
 
 status=0
@@ -68,23 +91,16 @@ for t in "${targets[@]}"; do
     continue
   fi
   "$PROFDATA" merge -sparse "$C"/coverage/"$t"-*.profraw -o "$C/coverage/$t.profdata" || { status=1; continue; }
-  "$COV" report "$bin" -instr-profile="$C/coverage/$t.profdata" "$ROOT"/{engine,minigames,mechanics,navigation,sound,ads} \
-    >"$C/coverage/$t.txt" 2>/dev/null
-  echo "COVERAGE target=$t inputs=$count" \
-    "engine=$(lines_covered "$bin" "$C/coverage/$t.profdata" "$ROOT/engine")" \
-    "game=$(lines_covered "$bin" "$C/coverage/$t.profdata" "$ROOT"/{minigames,mechanics,navigation,sound,ads})" \
-    "scene_parser=$(lines_covered "$bin" "$C/coverage/$t.profdata" "$ROOT/engine/scene_parser.cpp")" \
-    "world=$(lines_covered "$bin" "$C/coverage/$t.profdata" "$ROOT/engine/world.cpp")"
+  "$COV" report "$bin" -instr-profile="$C/coverage/$t.profdata" >"$C/coverage/$t.txt" 2>/dev/null
+  file_lines "$C/coverage/$t.profdata" "$bin" >"$C/coverage/$t.lines"
+  echo "COVERAGE target=$t inputs=$count $(summary "$C/coverage/$t.lines")"
   objects+=(-object "$bin")
 done
 
 # All targets together: one profile over every replay program.
 if ((${#objects[@]} > 2)); then
   "$PROFDATA" merge -sparse "$C"/coverage/*.profraw -o "$C/coverage/all.profdata" &&
-    echo "COVERAGE target=all inputs=-" \
-      "engine=$(lines_covered "${objects[1]}" "$C/coverage/all.profdata" "${objects[@]:2}" "$ROOT/engine")" \
-      "game=$(lines_covered "${objects[1]}" "$C/coverage/all.profdata" "${objects[@]:2}" "$ROOT"/{minigames,mechanics,navigation,sound,ads})" \
-      "scene_parser=$(lines_covered "${objects[1]}" "$C/coverage/all.profdata" "${objects[@]:2}" "$ROOT/engine/scene_parser.cpp")" \
-      "world=$(lines_covered "${objects[1]}" "$C/coverage/all.profdata" "${objects[@]:2}" "$ROOT/engine/world.cpp")"
+    file_lines "$C/coverage/all.profdata" "${objects[1]}" "${objects[@]:2}" >"$C/coverage/all.lines" &&
+    echo "COVERAGE target=all inputs=- $(summary "$C/coverage/all.lines")"
 fi
 exit $status

@@ -116,14 +116,17 @@ void namesIn(const json& v, std::vector<std::string>& out) {
 json someNumber(Rng& rng, const json& was) {
   if (was.is_number_integer() && pick(rng, 4) != 0) {  // a whole number stays whole, mostly
     const long long n = was.get<long long>();
+    long long out = 0;
+    bool overflow = false;
     switch (pick(rng, 6)) {
-      case 0: return n + 1;
-      case 1: return n - 1;
-      case 2: return -n;
-      case 3: return n * 2;
-      case 4: return 0;
-      default: return 1000000001LL;
+      case 0: overflow = __builtin_add_overflow(n, 1, &out); break;
+      case 1: overflow = __builtin_sub_overflow(n, 1, &out); break;
+      case 2: overflow = __builtin_sub_overflow(0, n, &out); break;
+      case 3: overflow = __builtin_mul_overflow(n, 2, &out); break;
+      case 4: break;
+      default: out = 1000000001LL; break;
     }
+    return overflow ? 0 : out;
   }
   const double d = was.is_number() ? was.get<double>() : 1.0;
   switch (pick(rng, 14)) {
