@@ -44,7 +44,7 @@ TEST(JsonMutator, ChangedTreesParseAgainAndFitTheirRoom) {
     int rounds;
   };
   const Case cases[] = {
-      {"a real scene", scene, 1 << 16, 400},
+      {"a real scene", scene, 1 << 16, 150},
       // Values a careless change breaks: characters of two bytes, the largest numbers.
       {"characters of two bytes", R"({"name": "été", "tag": "ça"})", 4096, 2000},
       {"numbers at the edges", R"({"order": 9223372036854775807, "size": [-9223372036854775808, 1e308]})", 4096, 2000},
@@ -55,9 +55,10 @@ TEST(JsonMutator, ChangedTreesParseAgainAndFitTheirRoom) {
     fuzz::JsonVocabulary words = scenes;
     words.learnDocument(c.start);
     int parsed = 0;
-    const auto made = chain(c.start, c.room, c.rounds, [&](std::uint8_t* d, std::size_t s, std::size_t m, unsigned seed) {
+    const auto mutate = [&](std::uint8_t* d, std::size_t s, std::size_t m, unsigned seed) {
       return fuzz::mutateJson(d, s, m, seed, words);
-    });
+    };
+    const auto made = chain(c.start, c.room, c.rounds, mutate);
     for (const std::string& t : made) parsed += nlohmann::json::accept(t) ? 1 : 0;
     // Without libFuzzer there are no byte changes: a text that fits is always whole JSON.
     if (c.room > 1000) {

@@ -9,10 +9,10 @@
 #include <set>
 
 #include "fuzz_support.h"
-#include "script_mutator.h"
 #include "game_probe.h"
 #include "platform/headless/script.h"
 #include "platform/headless/simulator.h"
+#include "script_mutator.h"
 
 namespace {
 

@@ -81,7 +81,8 @@ std::string someCommand(Rng& rng, const ScriptWords& w) {
     case 9:
     case 10: return "drag " + someSelector(rng, w) + " to " + someTarget(rng, w) +
                     (pick(rng, 2) ? " " + std::to_string(1 + pick(rng, 30)) : std::string());
-    case 11: return "hold " + someSelector(rng, w) + " to " + someTarget(rng, w) + " " + std::to_string(1 + pick(rng, 30));
+    case 11:
+      return "hold " + someSelector(rng, w) + " to " + someTarget(rng, w) + " " + std::to_string(1 + pick(rng, 30));
     case 12: return "load " + pickFrom(rng, w.scenes, kMenu);
     case 13: return "pref " + pickFrom(rng, w.prefKeys, kMusic) + (pick(rng, 2) ? " yes" : " no");
     case 14: return pick(rng, 2) ? "dump" : "dump " + someSelector(rng, w);
@@ -106,9 +107,11 @@ bool changeWord(Rng& rng, std::string& line, const ScriptWords& w) {
   if (line[at - 1] == '=') {
     const std::size_t key = line.rfind(' ', at) == std::string::npos ? 0 : line.rfind(' ', at) + 1;
     const std::string by = line.substr(key, at - 1 - key);
-    now = by == "tag" ? pickFrom(rng, w.tags, old) : by == "class" ? pickFrom(rng, w.classes, old) : pickFrom(rng, w.names, old);
+    const auto& from = by == "tag" ? w.tags : by == "class" ? w.classes : w.names;
+    now = pickFrom(rng, from, old);
   } else if (old.find_first_not_of("0123456789.-e+") == std::string::npos) {
-    static const char* const kNumbers[] = {"0", "1", "-1", "2", "0.5", "1e-300", "1e300", "86400", "nan", "inf", "100000"};
+    static const char* const kNumbers[] = {"0",     "1",     "-1",  "2",   "0.5",   "1e-300",
+                                           "1e300", "86400", "nan", "inf", "100000"};
     now = kNumbers[pick(rng, std::size(kNumbers))];
   } else {
     now = pickFrom(rng, w.scenes, old);
@@ -129,7 +132,11 @@ std::size_t mutateScript(std::uint8_t* data, std::size_t size, std::size_t maxSi
     const std::size_t at = pick(rng, lines.size());
     switch (pick(rng, 7)) {
       case 0:
-      case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pick(rng, lines.size() + 1)), someCommand(rng, words)); break;
+      case 1: {
+        const auto where = lines.begin() + static_cast<std::ptrdiff_t>(pick(rng, lines.size() + 1));
+        lines.insert(where, someCommand(rng, words));
+        break;
+      }
       case 2: lines[at] = someCommand(rng, words); break;
       case 3:
         if (lines.size() > 1) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
@@ -148,7 +155,8 @@ std::size_t crossOverScripts(const std::uint8_t* data1, std::size_t size1, const
   Rng rng(seed);
   const std::vector<std::string> first = splitLines(data1, size1);
   const std::vector<std::string> second = splitLines(data2, size2);
-  std::vector<std::string> lines(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(pick(rng, first.size() + 1)));
+  const auto firstEnd = first.begin() + static_cast<std::ptrdiff_t>(pick(rng, first.size() + 1));
+  std::vector<std::string> lines(first.begin(), firstEnd);
   lines.insert(lines.end(), second.begin() + static_cast<std::ptrdiff_t>(pick(rng, second.size() + 1)), second.end());
   if (lines.empty()) return 0;
   return joinLines(lines, out, maxOutSize);

@@ -84,9 +84,3 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
   };
   return fuzz::mutateJson(data, size, maxSize, seed, words(), 6, accepts);
 }
-
-extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
-                                                 const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
-                                                 std::size_t maxOutSize, unsigned seed) {
-  return fuzz::crossOverJson(data1, size1, data2, size2, out, maxOutSize, seed);
-}
