@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# How much of the game the fuzz corpus reaches: builds the replay programs of the fuzz
-# targets with clang's source-based coverage (in COVERAGE_BUILD_DIR, default
-# build-coverage), replays each target's corpus (FUZZ_BUILD_DIR/corpus/<target>, kept by
-# scripts/fuzz-long.sh) with its seeds and saved inputs, and reads the line coverage.
+# How much of the game the fuzz corpus reaches: replays each target's corpus
+# (FUZZ_BUILD_DIR/corpus/<target>, kept by scripts/fuzz-long.sh) with its seeds and saved
+# inputs through the replay programs of the fuzz build, which has clang's source-based
+# coverage, and reads the line coverage (llvm-profdata, llvm-cov from llvm-14).
 #   scripts/fuzz-coverage.sh [TARGET...]        targets: scene settings preferences script
-# Run it after scripts/fuzz-long.sh, which keeps the corpus.
+# Run it after scripts/fuzz-long.sh, which configures the fuzz build and keeps the corpus.
 # Prints one line per target, and one for all of them together:
 #   COVERAGE target=T inputs=N engine=P% game=P% scene_parser=P% world=P%
 # (game: minigames/, mechanics/, navigation/, sound/, ads/; "-" where a target holds
-# none of them), with llvm-cov's table of every file in COVERAGE_BUILD_DIR/coverage/<target>.txt. Exits non-zero when the build
-# or a replay failed.
+# none of them), with llvm-cov's table of every file in FUZZ_BUILD_DIR/coverage/<target>.txt.
+# Exits non-zero when the build or a replay failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
-COVERAGE_BUILD_DIR=${COVERAGE_BUILD_DIR:-build-coverage}
 JOBS=${JOBS:-$(nproc)}
 targets=("$@")
 ((${#targets[@]} == 0)) && targets=(scene settings preferences script)
@@ -22,23 +21,18 @@ PROFDATA=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 COV=$(command -v llvm-cov-14 || command -v llvm-cov)
 [[ -n "$PROFDATA" && -n "$COV" ]] || { echo "coverage: llvm-profdata and llvm-cov are missing (llvm-14)" >&2; exit 1; }
 
-C=$COVERAGE_BUILD_DIR
-[[ "$C" == /* ]] || C="$ROOT/$C"
-flags="-fprofile-instr-generate -fcoverage-mapping"
-# Without optimisation: it builds faster, and the replays take seconds anyway.
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$COVERAGE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O0 \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" \
-  -DGAME_BUILD_SDL=OFF -DGAME_BUILD_TOOLS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_WERROR=OFF >/dev/null ||
-  { echo "coverage: configuring $COVERAGE_BUILD_DIR failed" >&2; exit 1; }
+B=$FUZZ_BUILD_DIR
+[[ "$B" == /* ]] || B="$ROOT/$B"
+[[ -f "$B/build.ninja" ]] || { echo "coverage: no fuzz build in $FUZZ_BUILD_DIR (run scripts/fuzz-long.sh)" >&2; exit 1; }
 replays=()
 for t in "${targets[@]}"; do replays+=("fuzz-replay-$t"); done
-cmake --build "$COVERAGE_BUILD_DIR" --target "${replays[@]}" -j "$JOBS" >"$C/coverage-build.log" 2>&1 ||
-  { tail -40 "$C/coverage-build.log" >&2; echo "coverage: building the replay programs failed" >&2; exit 1; }
+cmake --build "$B" --target "${replays[@]}" -j "$JOBS" >"$B/coverage-build.log" 2>&1 ||
+  { tail -40 "$B/coverage-build.log" >&2; echo "coverage: building the replay programs failed" >&2; exit 1; }
 
 # The folders the last fuzzing run read (its corpus, seeds and saved inputs), as
 # scripts/fuzz-long.sh lists them; without one, the target's seeds and saved inputs.
 inputs_for() {
-  local list="$ROOT/$FUZZ_BUILD_DIR/logs/$1.inputs"
+  local list="$B/logs/$1.inputs"
   if [[ -f "$list" ]]; then
     cat "$list"
   else
@@ -76,31 +70,31 @@ summary() {
 }
 
 status=0
-mkdir -p "$C/coverage"
-rm -f "$C"/coverage/*.profraw
+mkdir -p "$B/coverage"
+rm -f "$B"/coverage/*.profraw
 objects=()
 for t in "${targets[@]}"; do
-  bin="$C/tests/fuzz/fuzz-replay-$t"
+  bin="$B/tests/fuzz/fuzz-replay-$t"
   dirs=()
   for d in $(inputs_for "$t"); do [[ -d "$d" ]] && dirs+=("$d"); done
   count=0
   for d in "${dirs[@]}"; do count=$((count + $(find "$d" -maxdepth 1 -type f | wc -l))); done
-  if ! LLVM_PROFILE_FILE="$C/coverage/$t-%p.profraw" "$bin" "${dirs[@]}" >"$C/coverage/$t.log" 2>&1; then
-    echo "coverage: replaying the $t corpus failed (see $COVERAGE_BUILD_DIR/coverage/$t.log)" >&2
+  if ! LLVM_PROFILE_FILE="$B/coverage/$t-%p.profraw" "$bin" "${dirs[@]}" >"$B/coverage/$t.log" 2>&1; then
+    echo "coverage: replaying the $t corpus failed (see $FUZZ_BUILD_DIR/coverage/$t.log)" >&2
     status=1
     continue
   fi
-  "$PROFDATA" merge -sparse "$C"/coverage/"$t"-*.profraw -o "$C/coverage/$t.profdata" || { status=1; continue; }
-  "$COV" report "$bin" -instr-profile="$C/coverage/$t.profdata" >"$C/coverage/$t.txt" 2>/dev/null
-  file_lines "$C/coverage/$t.profdata" "$bin" >"$C/coverage/$t.lines"
-  echo "COVERAGE target=$t inputs=$count $(summary "$C/coverage/$t.lines")"
+  "$PROFDATA" merge -sparse "$B"/coverage/"$t"-*.profraw -o "$B/coverage/$t.profdata" || { status=1; continue; }
+  "$COV" report "$bin" -instr-profile="$B/coverage/$t.profdata" >"$B/coverage/$t.txt" 2>/dev/null
+  file_lines "$B/coverage/$t.profdata" "$bin" >"$B/coverage/$t.lines"
+  echo "COVERAGE target=$t inputs=$count $(summary "$B/coverage/$t.lines")"
   objects+=(-object "$bin")
 done
 
 # All targets together: one profile over every replay program.
 if ((${#objects[@]} > 2)); then
-  "$PROFDATA" merge -sparse "$C"/coverage/*.profraw -o "$C/coverage/all.profdata" &&
-    file_lines "$C/coverage/all.profdata" "${objects[1]}" "${objects[@]:2}" >"$C/coverage/all.lines" &&
-    echo "COVERAGE target=all inputs=- $(summary "$C/coverage/all.lines")"
+  "$PROFDATA" merge -sparse "$B"/coverage/*.profraw -o "$B/coverage/all.profdata" &&
+    file_lines "$B/coverage/all.profdata" "${objects[1]}" "${objects[@]:2}" >"$B/coverage/all.lines" &&
+    echo "COVERAGE target=all inputs=- $(summary "$B/coverage/all.lines")"
 fi
 exit $status

@@ -71,7 +71,8 @@ run_one() {
   local seeds=()
   for s in $(seeds_for "$t"); do [[ -d "$s" ]] && seeds+=("$s"); done
   printf '%s\n' "$B/corpus/$t" "${seeds[@]}" >"$B/logs/$t.inputs"
-  "$B/fuzz-$t" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2560 -max_len="$(max_len_for "$t")" \
+  # The coverage counters of a fuzzing run are not kept: fuzz-coverage.sh replays the corpus.
+  LLVM_PROFILE_FILE=/dev/null "$B/fuzz-$t" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2560 -max_len="$(max_len_for "$t")" \
     -print_final_stats=1 -artifact_prefix="$B/artifacts/$t-" "${dict[@]}" "$B/corpus/$t" "${seeds[@]}" >"$log" 2>&1
   local code=$?
   local runs rejected tested past="-" status=ok stats

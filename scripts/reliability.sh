@@ -4,14 +4,13 @@
 #   2. the preferences kill test, read for how many kills the file survived;
 #   3. the monkey soak in the sanitizer build (SOAK_EVENTS, default 1,000,000);
 #   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60), then the line coverage
-#      their corpus reaches (scripts/fuzz-coverage.sh, in COVERAGE_BUILD_DIR);
+#      their corpus reaches (scripts/fuzz-coverage.sh);
 #   5. the static analysis (clang-tidy, cppcheck).
 # Then a summary table. Exits non-zero when any stage failed; every stage runs anyway.
 #
 # Settings: SOAK_EVENTS, SOAK_SEED (default 1), FUZZ_SECONDS, JOBS (default: cores),
 # SANITIZE_BUILD_DIR (default build-sanitize, through the "sanitize" preset),
-# FUZZ_BUILD_DIR (default build-fuzz), COVERAGE_BUILD_DIR (default build-coverage),
-# RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
+# FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
 # stages out while working on one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
