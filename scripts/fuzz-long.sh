@@ -5,9 +5,10 @@
 # Seeds come from the real files (the scenes, each prefab as a small scene of its own,
 # settings, the *.sim scripts of the tests) and tests/fuzz/seeds; what a run finds stays
 # in FUZZ_BUILD_DIR/corpus for the next run (scripts/fuzz-coverage.sh measures what it
-# reaches; FUZZ_BUILD_DIR/logs/<target>.inputs lists the folders a target read). A crashing input is saved as FUZZ_BUILD_DIR/artifacts/<target>-crash-*;
-# replay it with FUZZ_BUILD_DIR/fuzz-<target> FILE and add it to
-# tests/fuzz/regressions/<target>/, which the tests replay in every build.
+# reaches; FUZZ_BUILD_DIR/logs/<target>.inputs lists the folders a target read). A
+# crashing input is saved as FUZZ_BUILD_DIR/artifacts/<target>-crash-*; replay it with
+# FUZZ_BUILD_DIR/fuzz-<target> FILE and add it to tests/fuzz/regressions/<target>/,
+# which the tests replay in every build.
 # Prints one line per target:
 #   FUZZ target=T runs=N rejected=M past_parsing=P% status=ok|crashed|...
 # (past_parsing: the share of inputs the target's reader accepted, which then went on to
@@ -72,8 +73,8 @@ run_one() {
   for s in $(seeds_for "$t"); do [[ -d "$s" ]] && seeds+=("$s"); done
   printf '%s\n' "$B/corpus/$t" "${seeds[@]}" >"$B/logs/$t.inputs"
   # The coverage counters of a fuzzing run are not kept: fuzz-coverage.sh replays the corpus.
-  LLVM_PROFILE_FILE=/dev/null "$B/fuzz-$t" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2560 -max_len="$(max_len_for "$t")" \
-    -print_final_stats=1 -artifact_prefix="$B/artifacts/$t-" "${dict[@]}" "$B/corpus/$t" "${seeds[@]}" >"$log" 2>&1
+  LLVM_PROFILE_FILE=/dev/null "$B/fuzz-$t" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2560 \
+    -max_len="$(max_len_for "$t")" -print_final_stats=1 -artifact_prefix="$B/artifacts/$t-" "${dict[@]}" "$B/corpus/$t" "${seeds[@]}" >"$log" 2>&1
   local code=$?
   local runs rejected tested past="-" status=ok stats
   runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$')
