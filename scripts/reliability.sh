@@ -3,7 +3,8 @@
 #   1. the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) and its tests;
 #   2. the preferences kill test, read for how many kills the file survived;
 #   3. the monkey soak in the sanitizer build (SOAK_EVENTS, default 1,000,000);
-#   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60);
+#   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60), then the line coverage
+#      their corpus reaches (scripts/fuzz-coverage.sh);
 #   5. the static analysis (clang-tidy, cppcheck);
 #   6. game-sim's peak memory over a long run (MEMORY_FRAMES, default 10,000,000) next to
 #      its peak over 1,000,000 frames, in the normal build (BUILD_DIR, default build: the
@@ -14,7 +15,7 @@
 #
 # Settings: SOAK_EVENTS, SOAK_SEED (default 1), FUZZ_SECONDS, MEMORY_FRAMES, JOBS (default: cores),
 # SANITIZE_BUILD_DIR (default build-sanitize, through the "sanitize" preset),
-# FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz static ..." to leave
+# FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
 # stages out while working on one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -124,6 +125,16 @@ if ! skipped fuzz; then
   fuzz_lines=$(grep -E '^FUZZ ' "$LOGS/fuzz.log")
   stage_end fuzz
 fi
+coverage_lines=""
+if ! skipped coverage; then
+  stage_start "coverage of the fuzz corpus"
+  FUZZ_BUILD_DIR=$FUZZ_BUILD_DIR JOBS=$JOBS scripts/fuzz-coverage.sh >"$LOGS/coverage.log" 2>&1
+  coverage_code=$?
+  cat "$LOGS/coverage.log"
+  ((coverage_code != 0)) && failed+=("fuzz coverage")
+  coverage_lines=$(grep -E '^COVERAGE ' "$LOGS/coverage.log")
+  stage_end coverage
+fi
 
 # ---- 5. static analysis
 static_line=""
@@ -215,12 +226,19 @@ printf '  %-30s %s\n' "soak crashes" "$(field crashes)"
 printf '  %-30s %s\n' "soak hangs" "$(field hangs)"
 printf '  %-30s %s\n' "soak leaks" "$(field leaks)"
 printf '  %-30s %s\n' "soak failed checks" "$(field failures)"
+# ---- summary: fuzzing, and the lines of the game its corpus reaches
+value() { echo "$1" | grep -oE "(^| )$2=[^ ]+" | cut -d= -f2; }
 while read -r line; do
   [[ -z "$line" ]] && continue
-  t=$(echo "$line" | grep -oE 'target=[a-z]+' | cut -d= -f2)
-  printf '  %-30s %s runs, %s rejected inputs, %s\n' "fuzz $t" "$(echo "$line" | grep -oE 'runs=[0-9]+' | cut -d= -f2)" \
-    "$(echo "$line" | grep -oE 'rejected=[0-9]+' | cut -d= -f2)" "$(echo "$line" | grep -oE 'status=[a-z-]+' | cut -d= -f2)"
+  printf '  %-30s %s runs, %s rejected inputs, %s past parsing, %s\n' "fuzz $(value "$line" target)" \
+    "$(value "$line" runs)" "$(value "$line" rejected)" "$(value "$line" past_parsing)" "$(value "$line" status)"
 done <<<"$fuzz_lines"
+while read -r line; do
+  [[ -z "$line" ]] && continue
+  printf '  %-30s engine/ %s, game folders %s, scene_parser.cpp %s, world.cpp %s\n' \
+    "lines covered, $(value "$line" target)" "$(value "$line" engine)" "$(value "$line" game)" \
+    "$(value "$line" scene_parser)" "$(value "$line" world)"
+done <<<"$coverage_lines"
 printf '  %-30s %s\n' "kills survived" "$kills"
 printf '  %-30s %s\n' "game-sim peak memory" "$memory"
 printf '  %-30s backward %s, huge %s, zero %s, not finite %s\n' "clock tests" "$(test_result 'program\.clock\.backward')" \
@@ -229,7 +247,7 @@ printf '  %-30s %s\n' "start without a display" "$(test_result 'program\.no_disp
 printf '  %-30s %s\n' "planted preferences link" "$(test_result 'Preferences\.APlantedLinkIsNeverWrittenThrough')"
 printf '  %-30s %s\n' "clang-tidy findings" "$(sfield tidy_warnings) warnings, $(sfield tidy_errors) errors"
 printf '  %-30s %s\n' "cppcheck findings" "$(sfield cppcheck_warnings) warnings, $(sfield cppcheck_errors) errors"
-for s in build tests kills soak fuzz static memory; do
+for s in build tests kills soak fuzz coverage static memory; do
   [[ -n "${took[$s]:-}" ]] && printf '  %-30s %s s\n' "time: $s" "${took[$s]}"
 done
 if ((${#failed[@]} > 0)); then

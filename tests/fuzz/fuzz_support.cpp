@@ -27,14 +27,18 @@ bool namesFile(std::string_view message, std::string_view file) {
   return rest.size() > 2 && rest.substr(0, 2) == ": ";
 }
 
+std::string sourcePath(const std::string& relative) { return std::string(FUZZ_SOURCE_DIR) + "/" + relative; }
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 MemoryContent::MemoryContent(const std::string& dir) {
   namespace fs = std::filesystem;
-  auto read = [](const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
+  const auto read = [](const fs::path& p) { return readText(p.string()); };
   const fs::path root(dir);
   if (fs::exists(root / "animations.json")) files_["animations.json"] = read(root / "animations.json");
   if (fs::is_directory(root / "prefabs"))

@@ -32,6 +32,11 @@ struct Stats {
 // the names they reject as written, so a name holding a line break breaks the line.)
 [[nodiscard]] bool namesFile(std::string_view message, std::string_view file);
 
+// A file of the checkout, by its path from the top ("content/settings.json").
+[[nodiscard]] std::string sourcePath(const std::string& relative);
+// The whole file; empty when it cannot be read.
+[[nodiscard]] std::string readText(const std::string& path);
+
 // Files of a content folder held in memory (the prefabs and the animation clips), so a
 // run reads no disk.
 class MemoryContent {

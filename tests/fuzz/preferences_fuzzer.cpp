@@ -2,7 +2,8 @@
 // the store at its defaults and is rewritten whole at the next change; parsing a damaged
 // text changes nothing it was given. An accepted file reads back the same after it is
 // written out. Input: the file's text; its first line also serves as a key and a value
-// to store (game-sim's `pref KEY VALUE` takes them from a script).
+// to store (game-sim's `pref KEY VALUE` takes them from a script). Inputs are changed as
+// JSON trees with the keys and values of the game's preferences, and often byte by byte.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
+#include "json_mutator.h"
 #include "platform/headless/file_preferences.h"
 #include "platform/headless/headless_services.h"
 
@@ -30,6 +32,17 @@ const std::string& filePath() {
     return (dir / "prefs.json").string();
   }();
   return path;
+}
+
+const fuzz::JsonVocabulary& words() {
+  static const fuzz::JsonVocabulary w = [] {
+    fuzz::JsonVocabulary v;
+    v.learnFolder(fuzz::sourcePath("tests/fuzz/seeds/preferences"));
+    for (const char* key : {"Music", "Sound", "", "\u00e9t\u00e9", "a b"}) v.addKey("", key);
+    for (const char* value : {"yes", "no", "", "\n", "0"}) v.addValue("", "Music", value);
+    return v;
+  }();
+  return w;
 }
 
 bool validUtf8(const std::string& s) {
@@ -94,4 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (validUtf8(key)) fuzz::require(reread.get(key) == key, "a stored key and value do not read back", key);
   if (key != "Music") fuzz::require(reread.get("Music") == "no", "a stored value was lost at the next change");
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  const auto accepts = [](std::string_view text) {
+    Values values;
+    return headless::FilePreferences::parse(std::string(text), values);
+  };
+  return fuzz::mutateJson(data, size, maxSize, seed, words(), 6, accepts);
 }

@@ -1,9 +1,12 @@
 // The scene loader, with the game's own behaviour classes, prefabs and clips. A rejected
 // file gives one message naming the file (and the place); an accepted one is whole (every
 // parent and reference points at an object that exists) and can be played: it is loaded
-// into a world and run for a few frames with a tap and a drag, and nothing it holds ends
-// up at a position that is not finite.
+// into a world and played for a few hundred frames by a scripted hand that taps and drags
+// what can be touched, and nothing it holds ends up at a position that is not finite.
+// Inputs are changed as JSON trees with the words of the real scenes and prefabs, the
+// behaviour classes and their fields, and the clip names, so most of them load.
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "apps/common/game_setup.h"
@@ -12,12 +15,15 @@
 #include "engine/scene_data.h"
 #include "engine/world.h"
 #include "fuzz_support.h"
+#include "json_mutator.h"
 #include "platform/headless/headless_services.h"
 
 namespace {
 
 constexpr const char* kFile = "content/scenes/fuzzed.json";
 constexpr std::size_t kMostObjectsToPlay = 300;
+constexpr int kHandRounds = 8;
+constexpr int kDragSteps = 12;
 
 fuzz::Stats stats("scene");
 
@@ -35,8 +41,64 @@ struct Game {
       fuzz::require(std::holds_alternative<engine::ClipLibrary>(parsed), "the game's animations.json does not load");
       clips = std::get<engine::ClipLibrary>(parsed);
     }
+    learnWords(dir);
   }
+  fuzz::JsonVocabulary words;
+
+ private:
+  void learnWords(const std::string& dir);
 };
+
+// Values of the right kind for a field of the type, so a field added to a behaviour
+// mostly passes its check and reaches the behaviour.
+std::vector<nlohmann::json> examplesOf(engine::FieldType type) {
+  using T = engine::FieldType;
+  switch (type) {
+    case T::Bool: return {true, false};
+    case T::Int: return {0, 1, 2, 3, -1};
+    case T::Float: return {0, 0.5, 1, 2.5, -1};
+    case T::String: return {"", "a", "Choose"};
+    case T::Vec2: return {{0, 0}, {1.5, -2}};
+    case T::Vec3: return {{0, 0, 0}, {1, 2, 0}};
+    case T::Object: return {".", "..", nullptr};
+    case T::Sound: return {"."};
+    case T::Sprite: return {"apple"};
+    case T::Objects: return {nlohmann::json::array({".", ".."}), nlohmann::json::array()};
+    case T::Sprites: return {nlohmann::json::array({"apple", "pear"})};
+    case T::Ints: return {nlohmann::json::array({0, 1, 2})};
+  }
+  return {};
+}
+
+void Game::learnWords(const std::string& dir) {
+  namespace fs = std::filesystem;
+  words.learnFolder(dir + "/scenes", "", "", "scenes.json");
+  // The prefabs' own words (under a key no scene has), and an instance of each as an
+  // object of a scene, at the top or beneath another, and as a small scene of its own
+  // that plays quickly.
+  words.learnFolder(dir + "/prefabs", "", "prefabs[]");
+  for (const auto& e : fs::directory_iterator(dir + "/prefabs")) {
+    if (e.path().extension() != ".json") continue;
+    const std::string name = e.path().stem().string();
+    const nlohmann::json instance{{"prefab", name}, {"name", name}};
+    words.addValue("", "objects[]", instance);
+    words.addValue("objects", "children[]", instance);
+    words.addValue("children", "children[]", instance);
+    words.learnDocument(nlohmann::json{{"objects", {instance}}}.dump());
+  }
+  words.addKey("behaviours", "class");
+  for (const std::string& name : registry.names()) {
+    words.addValue(name, "class", name);
+    for (const auto& f : registry.find(name)->fields) {
+      words.addKey(name, f.name);
+      for (const auto& v : examplesOf(f.type)) words.addValue(name, f.name, v);
+    }
+  }
+  for (const auto& [name, _] : clips) {
+    words.addValue("animation", "clips[]", name);
+    words.addValue("animation", "default", name);
+  }
+}
 
 Game& theGame() {
   static Game g;
@@ -62,7 +124,51 @@ void checkWhole(const engine::SceneDef& scene) {
     }
 }
 
-// Loads the accepted text as the only scene of a catalogue and plays a few frames.
+void checkPositions(const engine::World& world) {
+  for (engine::GameObject* o : world.objects()) {
+    const engine::Vec3 p = o->position();
+    fuzz::require(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z), "a position is not finite", o->name());
+  }
+}
+
+// A child's hand: each round taps one of the things that can be touched, then drags it
+// onto the next one (a basket, a plate, a home) and lets go; then time runs on, in
+// short frames and in long ones, for what is timed.
+void playByHand(engine::World& world) {
+  auto frames = [&](int n, double dt) {
+    for (int i = 0; i < n; ++i) world.step(dt);
+  };
+  constexpr double kFrame = 1.0 / 60;
+  world.loadScene(0);
+  frames(2, kFrame);
+  for (int round = 0; round < kHandRounds; ++round) {
+    std::vector<engine::Vec2> spots;
+    for (engine::GameObject* o : world.objects())
+      if (o->collider() && o->activeInHierarchy()) spots.push_back(o->position().xy());
+    if (spots.empty()) break;
+    const engine::Vec2 from = spots[static_cast<std::size_t>(round) % spots.size()];
+    const engine::Vec2 to = spots[static_cast<std::size_t>(round + 1) % spots.size()];
+    world.pointerDown(0, from);
+    frames(1, kFrame);
+    world.pointerUp(0, from);
+    frames(3, kFrame);
+    world.pointerDown(0, from);
+    frames(1, kFrame);
+    for (int s = 1; s <= kDragSteps; ++s) {
+      const float t = static_cast<float>(s) / kDragSteps;
+      world.pointerMove(0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      frames(1, kFrame);
+    }
+    world.pointerUp(0, to);
+    frames(10, kFrame);
+    checkPositions(world);
+  }
+  frames(60, kFrame);
+  frames(20, 0.25);
+  checkPositions(world);
+}
+
+// Loads the accepted text as the only scene of a catalogue and plays it by hand.
 void play(std::string_view text) {
   Game& g = theGame();
   fuzz::MemoryContent files = *g.files;
@@ -84,24 +190,7 @@ void play(std::string_view text) {
   engine::Settings settings;
   g.registry.resetProgramState();
   engine::World world(catalogue, {audio, prefs, links, log, diag, random, ads, events, settings});
-  world.loadScene(0);
-  world.step(1.0 / 60);
-  engine::Vec2 at{0, 0};
-  for (engine::GameObject* o : world.objects())
-    if (o->collider()) {
-      at = o->position().xy();
-      break;
-    }
-  world.pointerDown(0, at);
-  world.step(1.0 / 60);
-  world.pointerMove(0, {at.x + 1, at.y - 1});
-  world.step(1.0 / 60);
-  world.pointerUp(0, {at.x + 1, at.y - 1});
-  for (int i = 0; i < 4; ++i) world.step(0.1);
-  for (engine::GameObject* o : world.objects()) {
-    const engine::Vec3 p = o->position();
-    fuzz::require(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z), "a position is not finite", o->name());
-  }
+  playByHand(world);
 }
 
 }  // namespace
@@ -121,4 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkWhole(scene);
   if (scene.objects.size() + scene.templates.size() <= kMostObjectsToPlay) play(text);
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  const auto accepts = [](std::string_view text) {
+    const Game& g = theGame();
+    return std::holds_alternative<engine::SceneDef>(
+        engine::parseScene(text, kFile, g.files->source("content/"), g.registry, g.clips));
+  };
+  return fuzz::mutateJson(data, size, maxSize, seed, theGame().words, 10, accepts);
 }

@@ -2,13 +2,17 @@
 // the command (or says it is unknown). A frame time that a script may set keeps the
 // clock moving. A script whose lines all parse runs against the game's own content, up
 // to a budget of frames, and leaves no picture at a position that is not finite.
+// Inputs are changed a line at a time, with the commands of the language and the names of
+// the game's objects, tags, classes and scenes, so most of them run.
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "fuzz_support.h"
 #include "game_probe.h"
 #include "platform/headless/script.h"
 #include "platform/headless/simulator.h"
+#include "script_mutator.h"
 
 namespace {
 
@@ -21,6 +25,31 @@ const gameprobe::GameContent& content() {
   static const auto loaded = gameprobe::loadGame();
   if (const auto* e = std::get_if<std::string>(&loaded)) fuzz::require(false, "the game's content does not load", *e);
   return *std::get<std::unique_ptr<gameprobe::GameContent>>(loaded);
+}
+
+// The names a script may use, from the game's own scenes.
+fuzz::ScriptWords learnWords(const gameprobe::GameContent& game) {
+  fuzz::ScriptWords w;
+  std::set<std::string> names, tags, classes;
+  for (const engine::SceneDef& scene : game.catalogue->scenes()) {
+    w.scenes.push_back(scene.name);
+    for (const engine::ObjectDef& o : scene.objects) {
+      names.insert(o.name);
+      if (!o.tag.empty()) tags.insert(o.tag);
+      for (const auto& b : o.behaviours) classes.insert(b.cls->name);
+    }
+  }
+  w.scenes.insert(w.scenes.end(), {"0", "3", "12", "99", "Nowhere"});
+  w.names.assign(names.begin(), names.end());
+  w.tags.assign(tags.begin(), tags.end());
+  w.classes.assign(classes.begin(), classes.end());
+  w.prefKeys = {"Music", "Sound", "x"};
+  return w;
+}
+
+const fuzz::ScriptWords& words() {
+  static const fuzz::ScriptWords w = learnWords(content());
+  return w;
 }
 
 void checkRejection(std::string_view line, const std::string& message) {
@@ -69,7 +98,7 @@ void checkPositions(headless::Simulator& sim, std::string_view after) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  (void)content();
+  (void)words();
   return 0;
 }
 
@@ -111,4 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPositions(sim, line);
   }
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  return fuzz::mutateScript(data, size, maxSize, seed, words());
+}
+
+extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
+                                                 const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
+                                                 std::size_t maxOutSize, unsigned seed) {
+  return fuzz::crossOverScripts(data1, size1, data2, size2, out, maxOutSize, seed);
 }

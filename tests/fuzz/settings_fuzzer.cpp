@@ -1,15 +1,41 @@
 // The settings file: a rejected file gives one message naming the file; an accepted one
 // holds only store pages that pass the link checks and a seven-digit game id, and reads
 // back the same when written out again. The link check itself never lets through an
-// address a shell, a URL parser or an intent parser could read differently.
+// address a shell, a URL parser or an intent parser could read differently. Inputs are
+// changed as JSON trees with the keys and values of the real file and of hostile
+// addresses, and often byte by byte, since the address check reads every byte.
 #include <nlohmann/json.hpp>
 
 #include "engine/settings.h"
 #include "fuzz_support.h"
+#include "json_mutator.h"
 
 namespace {
 
 fuzz::Stats stats("settings");
+
+const fuzz::JsonVocabulary& words() {
+  static const fuzz::JsonVocabulary w = [] {
+    fuzz::JsonVocabulary v;
+    v.learnFolder(fuzz::sourcePath("tests/fuzz/seeds/settings"));
+    v.learnDocument(fuzz::readText(fuzz::sourcePath("content/settings.json")));
+    // Mostly addresses that pass, in many shapes, so a change of a byte or two lands on
+    // the edge of the rule; and some that must not pass.
+    for (const char* url :
+         {"https://example.org/", "https://play.google.com/store/apps/details?id=com.example.game",
+          "https://shop.example.co.uk/a/b/c?x=1&y=2#top", "https://EXAMPLE.org/Path", "https://a.b.c.d.example/",
+          "https://example.org/~user/%7Ename", "https://xn--bcher-kva.example/", "https://example.org/?q=a+b",
+          "https://example.org/#frag", "https://example.org/path/to/app.html", "https://-lead.example/",
+          "https://a@b.example/", "https://host.example:8443/x", "https://127.0.0.1/", "https://%0a.example/",
+          "http://example.org/", "javascript:alert(1)", "https:///path"})
+      v.addValue("", "store_url", url);
+    for (const nlohmann::json& id : {nlohmann::json("1234567"), nlohmann::json("0000001"), nlohmann::json("9999999"),
+                                     nlohmann::json("12345678"), nlohmann::json(1234567)})
+      v.addValue("", "ads_game_id", id);
+    return v;
+  }();
+  return w;
+}
 
 // The link check's promise, checked on its own terms.
 void checkAddressRule(std::string_view url) {
@@ -67,4 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(r.storePages == s.storePages && r.adsGameId == s.adsGameId, "accepted settings do not read back the same",
                 again);
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  const auto accepts = [](std::string_view text) {
+    return std::holds_alternative<engine::Settings>(engine::parseSettings(text, "content/settings.json"));
+  };
+  return fuzz::mutateJson(data, size, maxSize, seed, words(), 6, accepts);
 }
