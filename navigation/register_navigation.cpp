@@ -7,7 +7,9 @@
 #include "navigation/choose.h"
 #include "navigation/close_panel.h"
 #include "navigation/home.h"
+#include "navigation/language_button.h"
 #include "navigation/main_menu.h"
+#include "navigation/open_panel.h"
 #include "navigation/right_wrong.h"
 
 namespace game {
@@ -21,6 +23,8 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<AnswerWrong>("AnswerWrong");
   registry.add<AnswerRight>("AnswerRight");
   registry.add<ClosePanel>("ClosePanel");
+  registry.add<LanguageButton>("LanguageButton");
+  registry.add<OpenPanel>("OpenPanel");
 }
 
 }  // namespace game

@@ -35,6 +35,10 @@ struct SimOptions {
   AdsBehaviour ads;
   std::ostream* out = nullptr;     // event lines go here when set
   bool printWarnings = true;
+  // The texts' language at each start: the stored "Language" if it is one of
+  // `languages`, else the first of `systemLocales` that is, else English.
+  std::vector<std::string> languages{"en"};
+  std::vector<std::string> systemLocales;
 };
 
 class Simulator {

@@ -45,6 +45,18 @@ bool plainFileName(const std::string& name) {
 
 }  // namespace
 
+void AtlasIndex::setLanguage(std::string_view language) {
+  localised.clear();
+  // English first, then the language's own over it.
+  for (std::string_view code : {std::string_view("en"), language}) {
+    for (const auto& [name, sprite] : sprites) {
+      const std::size_t at = name.rfind('@');
+      if (at != std::string::npos && std::string_view(name).substr(at + 1) == code)
+        localised.insert_or_assign(name.substr(0, at), sprite);
+    }
+  }
+}
+
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
   const json j = json::parse(text, nullptr, false);
@@ -106,6 +118,7 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     sprite.page = pageNumber;
     index.sprites.emplace(name, sprite);
   }
+  index.setLanguage("en");
   return index;
 }
 

@@ -36,13 +36,22 @@ struct AtlasPage {
   std::optional<AtlasSprite> white;
 };
 
+// A text said in several languages is in the atlas once per language, as NAME@LANG
+// ("info_credits@de"); a scene names it NAME, and `find` gives the one of the language
+// chosen with setLanguage (English where that language lacks it).
 struct AtlasIndex {
   std::vector<AtlasPage> pages;
   std::map<std::string, AtlasSprite, std::less<>> sprites;
+  std::map<std::string, AtlasSprite, std::less<>> localised;  // NAME -> NAME@LANG of the language
+
   [[nodiscard]] const AtlasSprite* find(std::string_view name) const noexcept {
+    if (!localised.empty())
+      if (auto it = localised.find(name); it != localised.end()) return &it->second;
     auto it = sprites.find(name);
     return it == sprites.end() ? nullptr : &it->second;
   }
+  // Draws the texts in `language` ("de") from now on.
+  void setLanguage(std::string_view language);
 };
 
 // The index with the pixels of one page in hand.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "apps/common/game_setup.h"
+#include "engine/language.h"
 #include "engine/read_file.h"
 #include "engine/world.h"
 #include "platform/common/standin_ads.h"
@@ -27,6 +28,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/script_runner.h"
 #include "platform/sdl/start_clock.h"
+#include "platform/sdl/system_locales.h"
 #include "platform/sdl/window.h"
 #include "synth/sound_recipe.h"
 #ifdef __EMSCRIPTEN__
@@ -113,7 +115,8 @@ class DesktopGame {
  public:
   DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
               engine::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
-              engine::Diagnostics& diag, synth::SoundRecipe sounds, StartClock& clock)
+              engine::Diagnostics& diag, synth::SoundRecipe sounds, std::vector<std::string> languages,
+              StartClock& clock)
       : options_(options),
         catalogue_(catalogue),
         registry_(registry),
@@ -123,6 +126,7 @@ class DesktopGame {
         prefs_(prefs),
         diag_(diag),
         clock_(clock),
+        languages_(std::move(languages)),
         audio_(std::move(sounds), diag),
         links_(diag),
         log_(stdout),
@@ -168,6 +172,7 @@ class DesktopGame {
   engine::PreferenceStore& prefs_;
   engine::Diagnostics& diag_;
   StartClock& clock_;
+  std::vector<std::string> languages_;  // those the content has texts in
   AudioDevice audio_;
   SdlLinks links_;
   StreamLog log_;
@@ -200,6 +205,7 @@ void DesktopGame::build() {
   audio_.setPaused(false);
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, *ads_, events_, settings_});
+  world_->setLanguage(engine::pickLanguage(prefs_.get(engine::kLanguageKey), systemLocales(), languages_));
   if (isBuildIndex(options_.scene))
     world_->loadScene(std::stoi(options_.scene));
   else
@@ -490,6 +496,7 @@ struct CheckedContent {
   engine::SceneCatalogue catalogue;
   engine::Settings settings;
   synth::SoundRecipe sounds;
+  std::vector<std::string> languages;
   std::chrono::steady_clock::time_point done;  // when the check ended
 };
 
@@ -514,7 +521,8 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   if (!(isBuildIndex(options.scene) ? catalogue.byIndex(std::stoi(options.scene)) : catalogue.byName(options.scene)))
     return "--scene: no scene " + options.scene;
   return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
-                        std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};
+                        std::move(std::get<synth::SoundRecipe>(sounds)), engine::contentLanguages(contentDir),
+                        std::chrono::steady_clock::now()};
 }
 
 // On the desktop the content is checked on a second thread while SDL opens the window
@@ -577,7 +585,7 @@ int runDesktopGame(const LaunchOptions& options) {
       win.setIcon(Atlas{index, std::move(*image), icon->page}, *icon);
 #endif
   if (const std::string* e = content()) return fail(*e);
-  auto& [catalogue, settings, sounds, checkedAt] = std::get<CheckedContent>(*checked);
+  auto& [catalogue, settings, sounds, languages, checkedAt] = std::get<CheckedContent>(*checked);
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__
@@ -591,7 +599,8 @@ int runDesktopGame(const LaunchOptions& options) {
 #endif
 
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
-                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), clock);
+                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds),
+                   std::move(languages), clock);
   return game.run();
 }
 

@@ -224,6 +224,10 @@ engine::Camera Renderer::camera() const {
 }
 
 void Renderer::drawWorld(const engine::DrawList& list) {
+  if (list.language != language_) {
+    language_ = list.language;
+    index_.setLanguage(language_);
+  }
   const engine::Color bg = list.background;
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
