@@ -272,6 +272,39 @@ TEST(AtlasTool, RecipeErrorsExitWithAMessageNamingFileAndPlace) {
     }
 }
 
+TEST(AtlasTool, ATranslationTooLongForItsBoxStopsWithItsFileAndLine) {
+    const TempDir dir;
+    const std::string recipe = (dir / "sprites.json").string();
+    write_text(recipe, R"({"sprites": [ {"name": "cat", "emoji": "1F431", "px": 64},
+        {"name": "caption", "text": "A break!", "translate": true, "px": 40, "box": [400, 60]} ]})");
+    const std::filesystem::path translations = dir / "translations";
+    std::filesystem::create_directories(translations);
+    const std::string po = (translations / "de.po").string();
+    std::vector<std::string> args = tool_args(recipe, dir);
+    args.insert(args.end(), {"--translations", translations.string()});
+
+    struct Case {
+        const char* msgstr;
+        const char* reason;  // empty: it fits
+    };
+    const Case cases[] = {
+        {"Eine Pause!", ""},
+        {"Eine ganz besonders lange Pause!", "px high, more than its box's 60 px"},
+        {"Unabsichtlicherweiseunterbrochen", "px wide, more than the 398 px the text may take"},
+    };
+    for (const Case& c : cases) {
+        write_text(po, std::string("# the caption\n\nmsgctxt \"caption\"\nmsgid \"A break!\"\nmsgstr \"") + c.msgstr + "\"\n");
+        const RunResult run = run_program(ATLAS_TOOL_PATH, args);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exit_code, 1) << c.msgstr;
+        EXPECT_EQ(run.err.rfind(po + ":3: caption@de (" + recipe + ": sprites[1]): ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}
+
 TEST(AtlasTool, MissingRecipeOrFontsAreReported) {
     const TempDir dir;
     RunResult run = run_program(ATLAS_TOOL_PATH, tool_args((dir / "nope.json").string(), dir));
