@@ -89,11 +89,23 @@ for page in "$assets"/atlas-*.png; do
 done
 "$icon_tool" --atlas "$assets" --sprite orange --out "$site.new/icons" --sizes 192,512 --background '#FFF4D6'
 
-# The offline cache holds every file but the worker itself, versioned by their contents.
-files=$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
-version=$(cd "$site.new" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
+# The offline cache holds every file but the worker itself, versioned by their contents;
+# of the pages of the grown-ups' texts (one per language, "lang-LANG" in atlas.json) only
+# the browser's language's is stored at once, another one when the game fetches it.
+language_pages=$(node -e '
+  const index = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+  const pages = {};
+  for (const p of index.pages) {
+    if (p.group.startsWith("lang-")) (pages[p.group.slice(5)] ||= []).push(p.file.replace(/\.png$/, ".webp"));
+  }
+  process.stdout.write(JSON.stringify(pages));' "$assets/atlas.json")
+later=$(node -e 'process.stdout.write(Object.values(JSON.parse(process.argv[1])).flat().join("\n"))' "$language_pages")
+all_files=$(cd "$site.new" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$site.new" && echo "$all_files" | xargs sha256sum | sha256sum | cut -c1-16)
+files=$(echo "$all_files" | grep -vxF -f <(echo "$later"))
 list=$(echo "$files" | sed 's/.*/"&"/' | paste -sd, -)
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[$list]|" "$root/platform/web/page/sw.js" >"$site.new/sw.js"
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[$list]|" -e "s|@LANGUAGE_PAGES@|$language_pages|" \
+  "$root/platform/web/page/sw.js" >"$site.new/sw.js"
 rm -rf "$site"
 mv "$site.new" "$site"
 

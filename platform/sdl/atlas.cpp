@@ -73,6 +73,7 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       if (!page.contains("file") || !page["file"].is_string() || !plainFileName(page["file"].get<std::string>()))
         return fail(place + "\"file\" must name a file beside the index");
       out.file = page["file"].get<std::string>();
+      if (page.contains("group") && page["group"].is_string()) out.group = page["group"].get<std::string>();
       for (auto [key, field] : {std::pair{"width", &out.width}, std::pair{"height", &out.height}}) {
         auto n = wholeNumber(page, key, 1, 16384);
         if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
@@ -88,7 +89,7 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       index.pages.push_back(std::move(out));
     }
   } else {
-    AtlasPage sheet{"atlas.png", 0, 0, std::nullopt};
+    AtlasPage sheet{"atlas.png", 0, 0, std::nullopt, {}};
     for (auto [key, out] : {std::pair{"width", &sheet.width}, std::pair{"height", &sheet.height}}) {
       auto n = wholeNumber(j, key, 1, 16384);
       if (auto* why = std::get_if<std::string>(&n)) return fail(*why);

@@ -34,6 +34,7 @@ struct AtlasPage {
   // An opaque white block on the page, if it has one: flat shapes are drawn from it with
   // the page's texture (so that they join the pictures' draws).
   std::optional<AtlasSprite> white;
+  std::string group;  // what the page holds: "first", a chain's name, "lang-de" (one language's texts), ...
 };
 
 // A text said in several languages is in the atlas once per language, as NAME@LANG
@@ -94,8 +95,9 @@ class PageSource {
   virtual const std::uint8_t* rows(int page, int y, int count, std::vector<std::uint8_t>& scratch) = 0;
   // The page is on the graphics card: its pixels can go.
   virtual void release(int page) = 0;
-  // The first frame has been drawn: a source that fetches pages may ask for the rest now.
-  virtual void firstFrameDrawn() {}
+  // The first frame has been drawn, its texts in `language`: a source that fetches pages
+  // may ask for the rest now, all but those of the other languages' texts.
+  virtual void firstFrameDrawn(std::string_view /*language*/) {}
 };
 
 // Pages read from PNG files in a folder, each when it is asked for.

@@ -77,9 +77,15 @@ describe('atlas pages in the browser', () => {
     assert.ok(menuPictures.length > 5 && menuPictures.every((p) => p.page === 0));
     await h.until(async () => (await blank(page, menuPictures.filter((p) => p.name.startsWith('flower')))).length === 0,
       'the menu flowers are drawn');
-    // The other pages follow right after the first frame.
-    const all = atlas.pages.map((p) => p.file.replace(/\.png$/, '.webp'));
+    // The other pages follow right after the first frame: all but the other languages'
+    // texts (the browser speaks English here).
+    const webp = (p) => p.file.replace(/\.png$/, '.webp');
+    const all = atlas.pages.filter((p) => !p.group.startsWith('lang-') || p.group === 'lang-en').map(webp);
+    const otherLanguages = atlas.pages.filter((p) => p.group.startsWith('lang-') && p.group !== 'lang-en').map(webp);
+    assert.ok(otherLanguages.length >= 8, JSON.stringify(atlas.pages));
     await h.until(async () => all.every((f) => fetched.includes(f)), 'every page fetched');
+    await h.frames(page, 5);
+    assert.deepEqual(otherLanguages.filter((f) => fetched.includes(f)), [], 'no other language is fetched');
     // The first frame waits for the first page, and the others are asked for after it:
     // each of them after the first one has arrived.
     const first = timing.get('atlas-0.webp');
