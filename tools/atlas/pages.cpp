@@ -1,9 +1,8 @@
 #include "pages.hpp"
 
-#include <algorithm>
-
 #include "recipe_reader.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
