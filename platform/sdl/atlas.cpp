@@ -119,6 +119,10 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     sprite.page = pageNumber;
     index.sprites.emplace(name, sprite);
   }
+  if (j.contains("languages") && j["languages"].is_array())
+    for (const json& code : j["languages"])
+      if (code.is_string()) index.languages.push_back(code.get<std::string>());
+  if (index.languages.empty()) index.languages.push_back("en");
   index.setLanguage("en");
   return index;
 }

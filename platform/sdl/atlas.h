@@ -44,6 +44,7 @@ struct AtlasIndex {
   std::vector<AtlasPage> pages;
   std::map<std::string, AtlasSprite, std::less<>> sprites;
   std::map<std::string, AtlasSprite, std::less<>> localised;  // NAME -> NAME@LANG of the language
+  std::vector<std::string> languages;                         // those the texts are in: "en", "de", ...
 
   [[nodiscard]] const AtlasSprite* find(std::string_view name) const noexcept {
     if (!localised.empty())
@@ -68,7 +69,7 @@ struct AtlasError {
 
 // Parses atlas.json's text; `file` names it in messages. Every sprite must lie on its
 // page. {"pages": [{"file", "width", "height", "white"?: {"x", "y", "w", "h"}}, ...],
-// "sprites": {name: {"page", "x", "y", "w", "h"}}}; an index of one sheet, {"width",
+// "sprites": {name: {"page", "x", "y", "w", "h"}}, "languages"?: ["en", ...]}; an index of one sheet, {"width",
 // "height", "sprites"}, is read as one page, atlas.png.
 [[nodiscard]] std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file);
 // Reads <folder>/atlas.json.

@@ -172,7 +172,7 @@ class DesktopGame {
   engine::PreferenceStore& prefs_;
   engine::Diagnostics& diag_;
   StartClock& clock_;
-  std::vector<std::string> languages_;  // those the content has texts in
+  std::vector<std::string> languages_;  // those the atlas has the texts in
   AudioDevice audio_;
   SdlLinks links_;
   StreamLog log_;
@@ -496,7 +496,6 @@ struct CheckedContent {
   engine::SceneCatalogue catalogue;
   engine::Settings settings;
   synth::SoundRecipe sounds;
-  std::vector<std::string> languages;
   std::chrono::steady_clock::time_point done;  // when the check ended
 };
 
@@ -521,8 +520,7 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   if (!(isBuildIndex(options.scene) ? catalogue.byIndex(std::stoi(options.scene)) : catalogue.byName(options.scene)))
     return "--scene: no scene " + options.scene;
   return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
-                        std::move(std::get<synth::SoundRecipe>(sounds)), engine::contentLanguages(contentDir),
-                        std::chrono::steady_clock::now()};
+                        std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};
 }
 
 // On the desktop the content is checked on a second thread while SDL opens the window
@@ -585,7 +583,7 @@ int runDesktopGame(const LaunchOptions& options) {
       win.setIcon(Atlas{index, std::move(*image), icon->page}, *icon);
 #endif
   if (const std::string* e = content()) return fail(*e);
-  auto& [catalogue, settings, sounds, languages, checkedAt] = std::get<CheckedContent>(*checked);
+  auto& [catalogue, settings, sounds, checkedAt] = std::get<CheckedContent>(*checked);
 
   std::unique_ptr<engine::PreferenceStore> prefs;
 #ifdef __EMSCRIPTEN__
@@ -600,7 +598,7 @@ int runDesktopGame(const LaunchOptions& options) {
 
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
                    *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds),
-                   std::move(languages), clock);
+                   index.languages, clock);
   return game.run();
 }
 

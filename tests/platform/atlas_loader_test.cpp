@@ -71,10 +71,11 @@ TEST(AtlasLanguages, ATextIsFoundInTheChosenLanguageAndInEnglishWhereThatLacksIt
       R"({"width": 8, "height": 2, "sprites": {
             "cap@en": {"x": 0, "y": 0, "w": 1, "h": 1}, "cap@de": {"x": 1, "y": 0, "w": 1, "h": 1},
             "cap@ar": {"x": 2, "y": 0, "w": 1, "h": 1}, "only@en": {"x": 3, "y": 0, "w": 1, "h": 1},
-            "dot": {"x": 4, "y": 0, "w": 1, "h": 1}}})",
+            "dot": {"x": 4, "y": 0, "w": 1, "h": 1}}, "languages": ["en", "ar", "de"]})",
       "atlas.json");
   ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(parsed));
   auto& index = std::get<desktop::AtlasIndex>(parsed);
+  EXPECT_EQ(index.languages, (std::vector<std::string>{"en", "ar", "de"}));
   const struct {
     const char* language;
     int cap, only;
