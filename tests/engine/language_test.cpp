@@ -1,12 +1,12 @@
 // Which language the grown-ups' texts are shown in: the stored choice, else the system's
 // preferred languages, else English.
+#include "engine/language.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-
-#include "engine/language.h"
 
 namespace {
 
@@ -15,9 +15,18 @@ TEST(Language, LocaleNamesAreReducedToLanguageAndRegion) {
     const char* locale;
     const char* code;
   } cases[] = {
-      {"de_DE.UTF-8", "de_DE"}, {"pt-BR", "pt_BR"},  {"fr", "fr"},     {"EN_us", "en_US"},
-      {"sr@latin", "sr"},       {"zh-Hant-TW", "zh"}, {"C", ""},        {"POSIX", ""},
-      {"C.UTF-8", ""},          {"", ""},             {"x", ""},        {"de_DE@euro", "de_DE"},
+      {"de_DE.UTF-8", "de_DE"},
+      {"pt-BR", "pt_BR"},
+      {"fr", "fr"},
+      {"EN_us", "en_US"},
+      {"sr@latin", "sr"},
+      {"zh-Hant-TW", "zh"},
+      {"C", ""},
+      {"POSIX", ""},
+      {"C.UTF-8", ""},
+      {"", ""},
+      {"x", ""},
+      {"de_DE@euro", "de_DE"},
       {"12_34", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::normaliseLocale(c.locale), c.code) << c.locale;
@@ -30,22 +39,23 @@ TEST(Language, TheStoredChoiceThenTheSystemsFirstAvailableLanguageThenEnglish) {
     std::vector<std::string> system;
     const char* picked;
   } cases[] = {
-      {"", {"de_DE.UTF-8"}, "de"},            // by the language alone
-      {"", {"pt_BR"}, "pt_BR"},                // exactly, before the language alone
+      {"", {"de_DE.UTF-8"}, "de"},  // by the language alone
+      {"", {"pt_BR"}, "pt_BR"},     // exactly, before the language alone
       {"", {"pt_PT"}, "pt"},
-      {"", {"ja_JP", "fr_CA", "de"}, "fr"},    // the first one there is, in the system's order
-      {"", {"ja_JP", "C"}, "en"},              // none there: English
+      {"", {"ja_JP", "fr_CA", "de"}, "fr"},  // the first one there is, in the system's order
+      {"", {"ja_JP", "C"}, "en"},            // none there: English
       {"", {}, "en"},
-      {"de", {"fr_FR"}, "de"},                 // the player's choice wins
-      {"xx", {"fr_FR"}, "fr"},                 // a stored language the game no longer has
-      {"de_DE", {"fr_FR"}, "fr"},              // stored values are taken as they are
+      {"de", {"fr_FR"}, "de"},     // the player's choice wins
+      {"xx", {"fr_FR"}, "fr"},     // a stored language the game no longer has
+      {"de_DE", {"fr_FR"}, "fr"},  // stored values are taken as they are
   };
   for (const auto& c : cases) EXPECT_EQ(engine::pickLanguage(c.stored, c.system, available), c.picked) << c.stored;
 }
 
 TEST(Language, TheEnvironmentIsReadAsGettextReadsIt) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(engine::environmentLocales("de:fr::en", "ru_RU.UTF-8", "it_IT", "es_ES"), (V{"de", "fr", "en", "ru_RU.UTF-8"}));
+  EXPECT_EQ(engine::environmentLocales("de:fr::en", "ru_RU.UTF-8", "it_IT", "es_ES"),
+            (V{"de", "fr", "en", "ru_RU.UTF-8"}));
   EXPECT_EQ(engine::environmentLocales("", "", "it_IT", "es_ES"), (V{"it_IT"}));
   EXPECT_EQ(engine::environmentLocales("", "", "", "es_ES.UTF-8"), (V{"es_ES.UTF-8"}));
   EXPECT_EQ(engine::environmentLocales("", "", "", ""), V{});

@@ -21,7 +21,7 @@ TEST(LanguageChoice, TheSystemsLanguageIsShownAndEnglishWhereTheGameHasNoneOfIts
     std::vector<std::string> system;
     const char* shown;
   } cases[] = {
-      {{"de_DE.UTF-8"}, "de"}, {{"ar_EG"}, "ar"},     {{"pt_BR", "en_US"}, "pt"},
+      {{"de_DE.UTF-8"}, "de"}, {{"ar_EG"}, "ar"},       {{"pt_BR", "en_US"}, "pt"},
       {{"ja_JP", "ru"}, "ru"}, {{"ja_JP", "ko"}, "en"}, {{}, "en"},
   };
   for (const auto& c : cases) {
