@@ -32,6 +32,7 @@
 #include "platform/sdl/window.h"
 #include "synth/sound_recipe.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/browser_languages.h"
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_preferences.h"
 #endif
@@ -110,6 +111,15 @@ class CardCover final : public ScreenCover {
  private:
   std::unique_ptr<platform::StandinAds>& ads_;
 };
+
+// The languages the player prefers: the browser's, or the desktop's.
+std::vector<std::string> preferredLocales() {
+#ifdef __EMSCRIPTEN__
+  return web::browserLanguages();
+#else
+  return systemLocales();
+#endif
+}
 
 class DesktopGame {
  public:
@@ -205,7 +215,7 @@ void DesktopGame::build() {
   audio_.setPaused(false);
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, *ads_, events_, settings_});
-  world_->setLanguage(engine::pickLanguage(prefs_.get(engine::kLanguageKey), systemLocales(), languages_));
+  world_->setLanguage(engine::pickLanguage(prefs_.get(engine::kLanguageKey), preferredLocales(), languages_));
   if (isBuildIndex(options_.scene))
     world_->loadScene(std::stoi(options_.scene));
   else

@@ -1,5 +1,6 @@
-// The languages the player's system prefers, most preferred first: the desktop's
-// settings (on Linux LANGUAGE, LC_ALL, LC_MESSAGES, LANG), the browser's languages.
+// The languages the player's desktop prefers, most preferred first, as SDL reads them
+// (on Linux LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The browser build asks the browser
+// itself (platform/web/browser_languages.h): its SDL has no locale support.
 #pragma once
 
 #include <string>

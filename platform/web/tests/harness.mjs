@@ -42,8 +42,9 @@ function chromiumPath() {
 }
 
 // A server and a browser for one test file; close() stops both. `serviceWorkers: 'block'`
-// keeps the offline cache out, so that a test's routes see every request of the page.
-export async function start({ serviceWorkers = 'allow' } = {}) {
+// keeps the offline cache out, so that a test's routes see every request of the page;
+// `locale` ('de-DE') is the browser's language.
+export async function start({ serviceWorkers = 'allow', locale = undefined } = {}) {
   const server = await serve(site, { port: 0 });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'little-sorters-chromium-'));
@@ -60,6 +61,7 @@ export async function start({ serviceWorkers = 'allow' } = {}) {
     viewport: { width: 1280, height: 720 },
     hasTouch: true,
     serviceWorkers,
+    ...(locale ? { locale } : {}),
     // Playwright lets pages play sound without a gesture by default; a phone does not.
     ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   });
