@@ -607,8 +607,8 @@ int runDesktopGame(const LaunchOptions& options) {
 #endif
 
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
-                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds),
-                   index.languages, clock);
+                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), index.languages,
+                   clock);
   return game.run();
 }
 

@@ -65,7 +65,8 @@ class BrowserPages final : public PageSource {
   void firstFrameDrawn(std::string_view language) override {
     const std::string own = "lang-" + std::string(language);
     for (std::size_t p = 1; p < urls_.size(); ++p)
-      if (!groups_[p].starts_with("lang-") || groups_[p] == own) web::fetchImagesSoon(static_cast<int>(p), &urls_[p], 1);
+      if (!groups_[p].starts_with("lang-") || groups_[p] == own)
+        web::fetchImagesSoon(static_cast<int>(p), &urls_[p], 1);
   }
 
  private:
