@@ -27,6 +27,8 @@ struct DrawItem {
 
 struct DrawList {
   Color background;
+  // The language of the texts: a sprite said in several languages is drawn in this one.
+  std::string language = "en";
   std::vector<DrawItem> items;
 };
 

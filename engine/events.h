@@ -9,7 +9,8 @@
 namespace engine {
 
 struct Event {
-  std::string type;       // "scene", "sound", "pause", "spawn", "log", "pref", "open_url", "ad", "anim", "hint"
+  std::string type;       // "scene", "sound", "pause", "spawn", "log", "pref", "open_url", "ad", "anim",
+                          // "hint", "language"
   nlohmann::json fields;  // the event's own fields
   long long frame = 0;
   double time = 0;

@@ -526,6 +526,12 @@ void World::setPreference(std::string_view key, std::string_view value) {
   emit("pref", {{"key", std::string(key)}, {"value", std::string(value)}});
 }
 
+void World::setLanguage(const std::string& code) {
+  if (code == drawList_.language) return;
+  drawList_.language = code;
+  emit("language", {{"language", code}});
+}
+
 bool World::openUrl(const std::string& url) {
   if (auto why = refuseLink(url, services_.settings)) {
     warn("link refused: " + *why);

@@ -124,6 +124,10 @@ class World {
 
   // ---- drawing
   [[nodiscard]] const DrawList& drawList() const noexcept { return drawList_; }
+  // The language whose texts are drawn (engine/language.h); "en" until set.
+  [[nodiscard]] const std::string& language() const noexcept { return drawList_.language; }
+  // Draws the texts in `code` from the next frame on; an event when it changes.
+  void setLanguage(const std::string& code);
 
   static constexpr float kCameraZ = -10.0f;
 

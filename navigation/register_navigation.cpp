@@ -10,7 +10,9 @@
 #include "navigation/gate_key.h"
 #include "navigation/gate_question.h"
 #include "navigation/home.h"
+#include "navigation/language_button.h"
 #include "navigation/main_menu.h"
+#include "navigation/open_panel.h"
 #include "navigation/right_wrong.h"
 
 namespace game {
@@ -27,6 +29,8 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<ClosePanel>("ClosePanel");
   registry.add<GateQuestion>("GateQuestion");
   registry.add<GateKey>("GateKey");
+  registry.add<LanguageButton>("LanguageButton");
+  registry.add<OpenPanel>("OpenPanel");
   registry.addProgramReset([] { GateQuestion::resetRest(); });
 }
 

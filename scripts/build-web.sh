@@ -88,8 +88,10 @@ done
 "$icon_tool" --atlas "$assets" --sprite title --cut "$out/title.png"
 cwebp -quiet -q 90 -m 6 -alpha_q 100 -exact -metadata none "$out/title.png" -o "$site.new/title.webp"
 
-# The page and the offline cache's worker, stamped with the version made from the files.
-node "$root/platform/web/stamp_site.mjs" "$site.new" >/dev/null
+# The page and the offline cache's worker, stamped with the version made from the files;
+# of the pages of the grown-ups' texts (one per language, "lang-LANG" in atlas.json) the
+# worker stores only the browser's language's at once, another one when the game fetches it.
+node "$root/platform/web/stamp_site.mjs" "$site.new" "$assets/atlas.json" >/dev/null
 rm -rf "$site"
 mv "$site.new" "$site"
 

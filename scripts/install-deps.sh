@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libgtest-dev googletest libbenchmark-dev
-  libsdl2-dev libfreetype-dev libpng-dev
+  libsdl2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev
   fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth
   dpkg-dev file appstream desktop-file-utils lintian

@@ -1,12 +1,16 @@
 // game-sim: the game without a window, driven by a script, printing its events as JSON
 // lines. See platform/headless/script.h for the script language.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/common/game_setup.h"
+#include "engine/language.h"
 #include "engine/read_file.h"
 #include "platform/headless/simulator.h"
 
@@ -14,8 +18,26 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: game-sim [--content DIR] [--prefs FILE] [--settings FILE] [--seed N] [--start SCENE]\n"
-    "                [--ads ready|never|after:SECONDS] [--device KIND] [SCRIPT|-]\n"
-    "  --device  android (default), ios, macos, windows, linux or other: whose store page\n";
+    "                [--ads ready|never|after:SECONDS] [--device KIND] [--locale LANG,...] [SCRIPT|-]\n"
+    "  --device  android (default), ios, macos, windows, linux or other: whose store page\n"
+    "  --locale  the system's preferred languages (de_DE,fr); by default from LANGUAGE,\n"
+    "            LC_ALL, LC_MESSAGES and LANG\n";
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', pos), text.size());
+    if (comma > pos) out.push_back(text.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return out;
+}
 
 int fail(const std::string& message, int status = 1) {
   std::cerr << "game-sim: " << message << '\n';
@@ -30,6 +52,7 @@ int main(int argc, char** argv) {
   engine::DeviceKind device = engine::DeviceKind::Android;
   options.out = &std::cout;
   options.keep = headless::Keep::None;  // events are printed as they happen, not kept
+  options.systemLocales = engine::environmentLocales(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -40,13 +63,14 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (a == "--content" || a == "--prefs" || a == "--settings" || a == "--seed" || a == "--start" ||
-               a == "--ads" || a == "--device") {
+               a == "--ads" || a == "--device" || a == "--locale") {
       auto v = value();
       if (!v) return fail(a + " needs a value\n" + kUsage, 2);
       if (a == "--content") contentDir = *v;
       if (a == "--prefs") options.prefsFile = *v;
       if (a == "--settings") settingsFile = *v;
       if (a == "--start") options.start = *v;
+      if (a == "--locale") options.systemLocales = splitList(*v);
       if (a == "--seed") {
         char* end = nullptr;
         options.seed = std::strtoull(v->c_str(), &end, 10);
@@ -69,6 +93,7 @@ int main(int argc, char** argv) {
   engine::Registry registry;
   game::registerGame(registry);
   const std::string dir = game::findContentDir(contentDir);
+  options.languages = engine::contentLanguages(dir);
   auto content = game::loadGameContent(dir, registry);
   if (auto* e = std::get_if<std::string>(&content)) return fail(*e);
   const auto& catalogue = std::get<engine::SceneCatalogue>(content);

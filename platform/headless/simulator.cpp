@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/game_object.h"
+#include "engine/language.h"
 #include "platform/headless/scripted_hand.h"
 
 namespace headless {
@@ -69,6 +70,8 @@ void Simulator::build() {
   ads_ = std::make_unique<HeadlessAds>(options_.ads.mode, options_.ads.after, options_.keep);
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{*audio_, *prefs_, links_, log_, diag_, *random_, *ads_, *sink_, settings_});
+  world_->setLanguage(
+      engine::pickLanguage(prefs_->get(engine::kLanguageKey), options_.systemLocales, options_.languages));
   loadNow(options_.start);
 }
 

@@ -38,6 +38,10 @@ struct SimOptions {
   // What the services saw, kept for a test to read; game-sim keeps none (its memory stays
   // the same however long it runs) and only prints.
   Keep keep = Keep::All;
+  // The texts' language at each start: the stored "Language" if it is one of
+  // `languages`, else the first of `systemLocales` that is, else English.
+  std::vector<std::string> languages{"en"};
+  std::vector<std::string> systemLocales;
 };
 
 class Simulator {

@@ -45,6 +45,18 @@ bool plainFileName(const std::string& name) {
 
 }  // namespace
 
+void AtlasIndex::setLanguage(std::string_view language) {
+  localised.clear();
+  // English first, then the language's own over it.
+  for (std::string_view code : {std::string_view("en"), language}) {
+    for (const auto& [name, sprite] : sprites) {
+      const std::size_t at = name.rfind('@');
+      if (at != std::string::npos && std::string_view(name).substr(at + 1) == code)
+        localised.insert_or_assign(name.substr(0, at), sprite);
+    }
+  }
+}
+
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
   const json j = json::parse(text, nullptr, false);
@@ -61,6 +73,7 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       if (!page.contains("file") || !page["file"].is_string() || !plainFileName(page["file"].get<std::string>()))
         return fail(place + "\"file\" must name a file beside the index");
       out.file = page["file"].get<std::string>();
+      if (page.contains("group") && page["group"].is_string()) out.group = page["group"].get<std::string>();
       for (auto [key, field] : {std::pair{"width", &out.width}, std::pair{"height", &out.height}}) {
         auto n = wholeNumber(page, key, 1, 16384);
         if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
@@ -76,7 +89,7 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       index.pages.push_back(std::move(out));
     }
   } else {
-    AtlasPage sheet{"atlas.png", 0, 0, std::nullopt};
+    AtlasPage sheet{"atlas.png", 0, 0, std::nullopt, {}};
     for (auto [key, out] : {std::pair{"width", &sheet.width}, std::pair{"height", &sheet.height}}) {
       auto n = wholeNumber(j, key, 1, 16384);
       if (auto* why = std::get_if<std::string>(&n)) return fail(*why);
@@ -106,6 +119,11 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     sprite.page = pageNumber;
     index.sprites.emplace(name, sprite);
   }
+  if (j.contains("languages") && j["languages"].is_array())
+    for (const json& code : j["languages"])
+      if (code.is_string()) index.languages.push_back(code.get<std::string>());
+  if (index.languages.empty()) index.languages.push_back("en");
+  index.setLanguage("en");
   return index;
 }
 

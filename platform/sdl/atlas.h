@@ -34,15 +34,26 @@ struct AtlasPage {
   // An opaque white block on the page, if it has one: flat shapes are drawn from it with
   // the page's texture (so that they join the pictures' draws).
   std::optional<AtlasSprite> white;
+  std::string group;  // what the page holds: "first", a chain's name, "lang-de" (one language's texts), ...
 };
 
+// A text said in several languages is in the atlas once per language, as NAME@LANG
+// ("info_credits@de"); a scene names it NAME, and `find` gives the one of the language
+// chosen with setLanguage (English where that language lacks it).
 struct AtlasIndex {
   std::vector<AtlasPage> pages;
   std::map<std::string, AtlasSprite, std::less<>> sprites;
+  std::map<std::string, AtlasSprite, std::less<>> localised;  // NAME -> NAME@LANG of the language
+  std::vector<std::string> languages;                         // those the texts are in: "en", "de", ...
+
   [[nodiscard]] const AtlasSprite* find(std::string_view name) const noexcept {
+    if (!localised.empty())
+      if (auto it = localised.find(name); it != localised.end()) return &it->second;
     auto it = sprites.find(name);
     return it == sprites.end() ? nullptr : &it->second;
   }
+  // Draws the texts in `language` ("de") from now on.
+  void setLanguage(std::string_view language);
 };
 
 // The index with the pixels of one page in hand.
@@ -58,7 +69,7 @@ struct AtlasError {
 
 // Parses atlas.json's text; `file` names it in messages. Every sprite must lie on its
 // page. {"pages": [{"file", "width", "height", "white"?: {"x", "y", "w", "h"}}, ...],
-// "sprites": {name: {"page", "x", "y", "w", "h"}}}; an index of one sheet, {"width",
+// "sprites": {name: {"page", "x", "y", "w", "h"}}, "languages"?: ["en", ...]}; an index of one sheet, {"width",
 // "height", "sprites"}, is read as one page, atlas.png.
 [[nodiscard]] std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file);
 // Reads <folder>/atlas.json.
@@ -85,8 +96,9 @@ class PageSource {
   virtual const std::uint8_t* rows(int page, int y, int count, std::vector<std::uint8_t>& scratch) = 0;
   // The page is on the graphics card: its pixels can go.
   virtual void release(int page) = 0;
-  // The first frame has been drawn: a source that fetches pages may ask for the rest now.
-  virtual void firstFrameDrawn() {}
+  // The first frame has been drawn, its texts in `language`: a source that fetches pages
+  // may ask for the rest now, all but those of the other languages' texts.
+  virtual void firstFrameDrawn(std::string_view /*language*/) {}
 };
 
 // Pages read from PNG files in a folder, each when it is asked for.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "apps/common/game_setup.h"
+#include "engine/language.h"
 #include "engine/read_file.h"
 #include "engine/wake.h"
 #include "engine/world.h"
@@ -32,9 +33,11 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/script_runner.h"
 #include "platform/sdl/start_clock.h"
+#include "platform/sdl/system_locales.h"
 #include "platform/sdl/window.h"
 #include "synth/sound_recipe.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/browser_languages.h"
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_preferences.h"
 #include "platform/web/browser_scene_notice.h"
@@ -134,11 +137,21 @@ class CardCover final : public ScreenCover {
   std::unique_ptr<platform::StandinAds>& ads_;
 };
 
+// The languages the player prefers: the browser's, or the desktop's.
+std::vector<std::string> preferredLocales() {
+#ifdef __EMSCRIPTEN__
+  return web::browserLanguages();
+#else
+  return systemLocales();
+#endif
+}
+
 class DesktopGame {
  public:
   DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
               engine::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
-              engine::Diagnostics& diag, synth::SoundRecipe sounds, StartClock& clock)
+              engine::Diagnostics& diag, synth::SoundRecipe sounds, std::vector<std::string> languages,
+              StartClock& clock)
       : options_(options),
         catalogue_(catalogue),
         registry_(registry),
@@ -148,6 +161,7 @@ class DesktopGame {
         prefs_(prefs),
         diag_(diag),
         clock_(clock),
+        languages_(std::move(languages)),
         audio_(std::move(sounds), diag),
         links_(diag),
         log_(debugLogStream()),
@@ -196,6 +210,7 @@ class DesktopGame {
   engine::PreferenceStore& prefs_;
   engine::Diagnostics& diag_;
   StartClock& clock_;
+  std::vector<std::string> languages_;  // those the atlas has the texts in
   AudioDevice audio_;
   SdlLinks links_;
   StreamLog log_;
@@ -228,6 +243,7 @@ void DesktopGame::build() {
   audio_.setPaused(false);
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, *ads_, events_, settings_});
+  world_->setLanguage(engine::pickLanguage(prefs_.get(engine::kLanguageKey), preferredLocales(), languages_));
   if (isBuildIndex(options_.scene))
     world_->loadScene(std::stoi(options_.scene));
   else
@@ -649,7 +665,8 @@ int runGame(const LaunchOptions& options) {
 #endif
 
   DesktopGame game(options, catalogue, registry, std::move(settings), win,
-                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), clock);
+                   *std::get<std::unique_ptr<Graphics>>(graphics), *prefs, diag, std::move(sounds), index.languages,
+                   clock);
   return game.run();
 }
 

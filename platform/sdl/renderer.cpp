@@ -24,6 +24,7 @@ class BrowserPages final : public PageSource {
       const std::size_t dot = p.file.rfind('.');
       urls_.push_back((dot == std::string::npos ? p.file : p.file.substr(0, dot)) + ".webp");
       sizes_.emplace_back(p.width, p.height);
+      groups_.push_back(p.group);
     }
   }
   State request(int page, std::string& why) override {
@@ -60,12 +61,17 @@ class BrowserPages final : public PageSource {
     return web::imageRows(page, y, count, scratch.data()) ? scratch.data() : nullptr;
   }
   void release(int page) override { web::dropImage(page); }
-  void firstFrameDrawn() override {
-    if (urls_.size() > 1) web::fetchImagesSoon(1, urls_.data() + 1, static_cast<int>(urls_.size() - 1));
+  // Another language's texts are fetched only if the player chooses that language.
+  void firstFrameDrawn(std::string_view language) override {
+    const std::string own = "lang-" + std::string(language);
+    for (std::size_t p = 1; p < urls_.size(); ++p)
+      if (!groups_[p].starts_with("lang-") || groups_[p] == own)
+        web::fetchImagesSoon(static_cast<int>(p), &urls_[p], 1);
   }
 
  private:
   std::vector<std::string> urls_;
+  std::vector<std::string> groups_;
   std::vector<std::pair<int, int>> sizes_;
 };
 
@@ -224,13 +230,17 @@ engine::Camera Renderer::camera() const {
 }
 
 void Renderer::drawWorld(const engine::DrawList& list) {
+  if (list.language != language_) {
+    language_ = list.language;
+    index_.setLanguage(language_);
+  }
   const engine::Color bg = list.background;
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
   drawItems(list.items, Mapping::of(camera()));
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
-    pages_->firstFrameDrawn();
+    pages_->firstFrameDrawn(language_);
   }
 }
 

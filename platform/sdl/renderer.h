@@ -78,6 +78,7 @@ class Renderer {
 
   SDL_Renderer* renderer_;
   AtlasIndex index_;
+  std::string language_ = "en";  // whose texts index_ gives
   std::unique_ptr<PageSource> pages_;
   std::vector<SDL_Texture*> textures_;
   std::vector<bool> failed_;

@@ -4,6 +4,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/game_object.h"
+#include "engine/language.h"
 #include "navigation/gate_question.h"
 #include "navigation/register_navigation.h"
 #include "sound/register_sound.h"
@@ -117,6 +118,11 @@ RealGame::RealGame(const std::string& start, engine::Settings* settingsOverride,
   options.start = start;
   options.seed = seed;
   build(catalogue(), registry(), settingsOverride ? *settingsOverride : settings(), options);
+}
+
+RealGame::RealGame(headless::SimOptions options) {
+  options.languages = engine::contentLanguages(game::findContentDir({}));
+  build(catalogue(), registry(), settings(), std::move(options));
 }
 
 // ---------------------------------------------------------------- small scenes

@@ -64,6 +64,8 @@ class RealGame final : public Game {
  public:
   explicit RealGame(const std::string& start = "MainMenu", engine::Settings* settings = nullptr,
                     std::uint64_t seed = 1);
+  // With the content's languages and the options' start, system languages and preferences.
+  explicit RealGame(headless::SimOptions options);
   static const engine::Registry& registry();
   static const engine::SceneCatalogue& catalogue();
   static const engine::Settings& settings();

@@ -66,6 +66,30 @@ TEST_F(AtlasFolder, LoadsAWellFormedAtlas) {
   EXPECT_EQ(atlas.image.rgba.size(), 4u * 2u * 4u);
 }
 
+TEST(AtlasLanguages, ATextIsFoundInTheChosenLanguageAndInEnglishWhereThatLacksIt) {
+  auto parsed = desktop::parseAtlasIndex(
+      R"({"width": 8, "height": 2, "sprites": {
+            "cap@en": {"x": 0, "y": 0, "w": 1, "h": 1}, "cap@de": {"x": 1, "y": 0, "w": 1, "h": 1},
+            "cap@ar": {"x": 2, "y": 0, "w": 1, "h": 1}, "only@en": {"x": 3, "y": 0, "w": 1, "h": 1},
+            "dot": {"x": 4, "y": 0, "w": 1, "h": 1}}, "languages": ["en", "ar", "de"]})",
+      "atlas.json");
+  ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(parsed));
+  auto& index = std::get<desktop::AtlasIndex>(parsed);
+  EXPECT_EQ(index.languages, (std::vector<std::string>{"en", "ar", "de"}));
+  const struct {
+    const char* language;
+    int cap, only;
+  } cases[] = {{"en", 0, 3}, {"de", 1, 3}, {"ar", 2, 3}, {"ru", 0, 3}, {"en", 0, 3}};
+  for (const auto& c : cases) {
+    index.setLanguage(c.language);
+    ASSERT_NE(index.find("cap"), nullptr) << c.language;
+    EXPECT_EQ(index.find("cap")->x, c.cap) << c.language;
+    EXPECT_EQ(index.find("only")->x, c.only) << c.language;
+    EXPECT_EQ(index.find("dot")->x, 4);
+    EXPECT_EQ(index.find("cap@de")->x, 1) << "a scene may name one language's text itself";
+  }
+}
+
 TEST_F(AtlasFolder, APagesWhiteBlockIsReadWhereThereIsOne) {
   const auto index = desktop::parseAtlasIndex(
       R"({"pages": [{"file": "a.png", "width": 8, "height": 8, "white": {"x": 4, "y": 2, "w": 4, "h": 4}},

@@ -36,7 +36,7 @@ const std::string kSquare = "white";  // 1:1, white
 // A 16 × 8 sheet: "bar" is the 8 × 4 blue block at (0, 0), "white" the 4 × 4 block at (8, 0).
 desktop::Atlas tinyAtlas() {
   desktop::Atlas a;
-  a.index.pages = {{"sheet.png", 16, 8, std::nullopt}};
+  a.index.pages = {{"sheet.png", 16, 8, std::nullopt, {}}};
   a.index.sprites["bar"] = {0, 0, 8, 4};
   a.index.sprites["white"] = {8, 0, 4, 4};
   a.image.width = 16;
@@ -224,7 +224,7 @@ class PagedRenderer : public SurfaceRenderer {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     // Three 4 × 4 pages, one sprite on each: red, green, blue.
-    index_.pages = {{"atlas-0.png", 4, 4, std::nullopt}, {"atlas-1.png", 4, 4, std::nullopt}, {"atlas-2.png", 4, 4, std::nullopt}};
+    index_.pages = {{"atlas-0.png", 4, 4, std::nullopt, {}}, {"atlas-1.png", 4, 4, std::nullopt, {}}, {"atlas-2.png", 4, 4, std::nullopt, {}}};
     const Color colours[] = {kRed, kGreen, kBlue};
     for (int p = 0; p < 3; ++p) {
       index_.sprites[names_[static_cast<std::size_t>(p)]] = {0, 0, 4, 4, p};

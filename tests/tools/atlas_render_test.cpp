@@ -198,5 +198,57 @@ TEST(AtlasBuild, RenderErrorsNameTheRecipeFileAndSprite) {
     }
 }
 
+// Arabic is written with HarfBuzz: letters take their joined forms and a right-to-left
+// paragraph runs from the right, with a Latin name inside it in its own order.
+TEST_F(AtlasRender, ArabicLettersJoinIntoTheirContextualForms) {
+    // Beh alone has its wide bowl; between letters it is a short stroke of the joined line.
+    const int alone = text.render(make_text("\u0628"), 40).width;
+    const int three = text.render(make_text("\u0628\u0628\u0628"), 40).width;
+    EXPECT_LT(three, alone * 2) << alone << " " << three;
+}
+
+TEST_F(AtlasRender, RightToLeftLinesAreOrderedForTheEye) {
+    // An Arabic paragraph with a Latin name at its end shows the name on the left; the
+    // same letters written as a Latin paragraph with the Arabic at its end look the same.
+    const PremulImage rtl = text.render(make_text("\u0645\u0631\u062D\u0628\u0627 Noto"), 40);
+    const PremulImage ltr = text.render(make_text("Noto \u0645\u0631\u062D\u0628\u0627"), 40);
+    ASSERT_EQ(rtl.width, ltr.width);
+    ASSERT_EQ(rtl.height, ltr.height);
+    EXPECT_TRUE(std::equal(rtl.rgba.begin(), rtl.rgba.end(), ltr.rgba.begin()));
+    // And the Latin word reads left to right: "Noto" differs from "otoN".
+    const PremulImage reversed = text.render(make_text("\u0645\u0631\u062D\u0628\u0627 otoN"), 40);
+    EXPECT_FALSE(std::equal(rtl.rgba.begin(), rtl.rgba.end(), reversed.rgba.begin()));
+}
+
+TEST_F(AtlasRender, ABoxIsFilledToItsSizeAndARightToLeftParagraphStartsAtItsRight) {
+    TextSprite latin = make_text("Hello", std::nullopt, Align::left);
+    latin.box = BoxSize{400, 80};
+    TextSprite arabic = make_text("\u0645\u0631\u062D\u0628\u0627", std::nullopt, Align::left);
+    arabic.box = latin.box;
+    const PremulImage l = text.render(latin, 30);
+    const PremulImage a = text.render(arabic, 30);
+    EXPECT_EQ(l.width, 400);
+    EXPECT_EQ(l.height, 80);
+    EXPECT_EQ(a.width, 400);
+    const Rect lb = opaque_bounds(l), ab = opaque_bounds(a);
+    EXPECT_LT(lb.x, 5);
+    EXPECT_GT(ab.x + ab.w, 395);
+    EXPECT_GT(ab.x, 200);
+    // Centred from top to bottom.
+    EXPECT_NEAR(lb.y + lb.h / 2.0, 40, 8);
+}
+
+TEST_F(AtlasRender, ATextLargerThanItsBoxOrAGlyphTheFontLacksIsRefused) {
+    TextSprite tall = make_text("one two three four five six", std::nullopt, Align::left);
+    tall.box = BoxSize{120, 40};
+    EXPECT_THROW(text.render(tall, 30), RenderError);
+    try {
+        text.render(make_text("\uE000"), 30);
+        FAIL() << "expected an error";
+    } catch (const RenderError& e) {
+        EXPECT_STREQ(e.what(), "no glyph for U+E000 in DejaVuSans.ttf");
+    }
+}
+
 }  // namespace
 }  // namespace atlas

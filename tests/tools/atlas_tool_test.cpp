@@ -1,6 +1,7 @@
 // Runs atlas-tool the way the build does, on the game's real sprite recipe.
 #include "png_io.hpp"
 #include "recipe.hpp"
+#include "translations.hpp"
 #include "tool_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ using namespace tool_tests;
 
 const std::string kRecipe = source_path("content/art/sprites.json");
 const std::string kContent = source_path("content");
+const std::string kTranslations = source_path("content/translations");
 
 std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out,
                                    const std::string& content = kContent) {
@@ -23,12 +25,24 @@ std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out
             "--out", out.path().string(), "--emoji-font", EMOJI_FONT_PATH, "--text-font-dir", TEXT_FONT_DIR};
 }
 
+// The game's recipe as the build runs it: with every language.
+std::vector<std::string> game_args(const TempDir& out) {
+    std::vector<std::string> args = tool_args(kRecipe, out);
+    args.insert(args.end(), {"--translations", kTranslations});
+    return args;
+}
+
+// The recipe's sprites, one per language for each translated text.
+atlas::Recipe game_recipe() {
+    return atlas::localise(atlas::load_recipe(kRecipe), atlas::load_languages(kTranslations));
+}
+
 // Builds the real atlas once for all the tests that only look at it.
 class GameAtlas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         out_ = new TempDir;
-        const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(kRecipe, *out_));
+        const RunResult run = run_program(ATLAS_TOOL_PATH, game_args(*out_));
         ASSERT_EQ(run.exit_code, 0) << run.err;
         index_ = new nlohmann::json(nlohmann::json::parse(read_text(*out_ / "atlas.json")));
         pages_ = new std::vector<atlas::Rgba8Image>;
@@ -52,7 +66,7 @@ protected:
 
 TEST_F(GameAtlas, SameRecipeGivesTheSameBytes) {
     const TempDir again;
-    const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(kRecipe, again));
+    const RunResult run = run_program(ATLAS_TOOL_PATH, game_args(again));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     ASSERT_GT((*index_)["pages"].size(), 1u);
     for (const auto& page : (*index_)["pages"]) {
@@ -63,7 +77,7 @@ TEST_F(GameAtlas, SameRecipeGivesTheSameBytes) {
 }
 
 TEST_F(GameAtlas, IndexListsExactlyTheRecipeSprites) {
-    const atlas::Recipe recipe = atlas::load_recipe(kRecipe);
+    const atlas::Recipe recipe = game_recipe();
     std::set<std::string> expected;
     for (const auto& sprite : recipe.sprites) expected.insert(sprite.name);
     std::set<std::string> listed;
@@ -74,6 +88,38 @@ TEST_F(GameAtlas, IndexListsExactlyTheRecipeSprites) {
     for (const char* name : {"cat", "cow", "dog", "monkeyKing", "rat", "rabbit", "bell", "did", "toy", "toy1", "boots",
                              "orange", "apple", "grapes", "title", "q_7_plus_5", "ans_12", "gate_caption"}) {
         EXPECT_TRUE(listed.count(name)) << name;
+    }
+}
+
+TEST_F(GameAtlas, EveryLanguageHasEveryTranslatedTextAtItsBoxSizeOnItsOwnPage) {
+    const std::vector<atlas::Language> languages = atlas::load_languages(kTranslations);
+    std::vector<std::string> codes;
+    for (const auto& language : languages) codes.push_back(language.code);
+    EXPECT_EQ((*index_)["languages"].get<std::vector<std::string>>(), codes);
+    for (const char* code : {"en", "de", "fr", "es", "it", "pt", "pl", "ru", "ar"}) {
+        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+    }
+
+    const nlohmann::json& pages = (*index_)["pages"];
+    for (const auto& sprite : atlas::load_recipe(kRecipe).sprites) {
+        if (!sprite.translate) continue;
+        const auto& box = *std::get<atlas::TextSprite>(sprite.source).box;
+        for (const std::string& code : codes) {
+            const std::string name = sprite.name + "@" + code;
+            SCOPED_TRACE(name);
+            ASSERT_TRUE((*index_)["sprites"].contains(name));
+            const nlohmann::json& r = (*index_)["sprites"][name];
+            EXPECT_EQ(r["w"].get<int>(), box.w);
+            EXPECT_EQ(r["h"].get<int>(), box.h);
+            // The languages' own names are on the page of the information screen (which
+            // has the globe), for its panel of languages; the other texts on their
+            // language's page alone.
+            if (sprite.name == "language_name") {
+                EXPECT_EQ(r["page"], (*index_)["sprites"]["globe"]["page"]);
+            } else {
+                EXPECT_EQ(pages[r["page"].get<std::size_t>()]["group"], "lang-" + code);
+            }
+        }
     }
 }
 
@@ -175,10 +221,21 @@ TEST_F(GameAtlas, SpritesHaveVisiblePicturesWithExtrudedEdges) {
         const int x0 = r["x"], y0 = r["y"], w = r["w"], h = r["h"];
         const atlas::Rgba8Image* image_ = &page_of(r);
         int visible = 0;
+        int left = x0 + w, right = x0, top = y0 + h, bottom = y0;
         for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) visible += image_->at(x, y)[3] > 128;
+            for (int x = x0; x < x0 + w; ++x) {
+                if (image_->at(x, y)[3] <= 128) continue;
+                ++visible;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
         }
-        EXPECT_GT(visible, w * h / 20) << name << " is nearly empty";
+        // A text in a box leaves room for the longer languages: its ink is what must show.
+        const int area = name.find('@') == std::string::npos ? w * h : std::max(0, right - left) * std::max(0, bottom - top);
+        EXPECT_GT(visible, 0) << name << " is empty";
+        EXPECT_GT(visible, area / 20) << name << " is nearly empty";
         // One pixel outside each edge repeats the edge pixel.
         for (int x = x0; x < x0 + w; ++x) {
             ASSERT_EQ(0, std::memcmp(image_->at(x, y0 - 1), image_->at(x, y0), 4)) << name;
@@ -212,6 +269,39 @@ TEST(AtlasTool, RecipeErrorsExitWithAMessageNamingFileAndPlace) {
         EXPECT_EQ(run.err.rfind(recipe + c.message, 0), 0u) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir / "atlas.json")) << "wrote an atlas despite the error";
         EXPECT_FALSE(std::filesystem::exists(dir / "atlas-0.png")) << "wrote an atlas despite the error";
+    }
+}
+
+TEST(AtlasTool, ATranslationTooLongForItsBoxStopsWithItsFileAndLine) {
+    const TempDir dir;
+    const std::string recipe = (dir / "sprites.json").string();
+    write_text(recipe, R"({"sprites": [ {"name": "cat", "emoji": "1F431", "px": 64},
+        {"name": "caption", "text": "A break!", "translate": true, "px": 40, "box": [400, 60]} ]})");
+    const std::filesystem::path translations = dir / "translations";
+    std::filesystem::create_directories(translations);
+    const std::string po = (translations / "de.po").string();
+    std::vector<std::string> args = tool_args(recipe, dir);
+    args.insert(args.end(), {"--translations", translations.string()});
+
+    struct Case {
+        const char* msgstr;
+        const char* reason;  // empty: it fits
+    };
+    const Case cases[] = {
+        {"Eine Pause!", ""},
+        {"Eine ganz besonders lange Pause!", "px high, more than its box's 60 px"},
+        {"Unabsichtlicherweiseunterbrochen", "px wide, more than the 398 px the text may take"},
+    };
+    for (const Case& c : cases) {
+        write_text(po, std::string("# the caption\n\nmsgctxt \"caption\"\nmsgid \"A break!\"\nmsgstr \"") + c.msgstr + "\"\n");
+        const RunResult run = run_program(ATLAS_TOOL_PATH, args);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exit_code, 1) << c.msgstr;
+        EXPECT_EQ(run.err.rfind(po + ":3: caption@de (" + recipe + ": sprites[1]): ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "fonts.hpp"
 #include "pack.hpp"
 #include "png_io.hpp"
+#include "translations.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,11 +37,12 @@ void write_file(const std::string& path, const void* data, std::size_t size) {
 
 constexpr const char* kUsage =
     "usage: atlas-tool --recipe SPRITES.json --content DIR --first-scenes A,B,... --out DIR\n"
-    "                  [--emoji-font PATH] [--text-font-dir DIR]\n"
+    "                  [--translations DIR] [--emoji-font PATH] [--text-font-dir DIR]\n"
     "Draws every sprite in the recipe and packs them into pages, DIR/atlas-0.png,\n"
     "atlas-1.png, ..., plus DIR/atlas.json saying where each sprite is. The first page\n"
     "holds the pictures of the first scenes (named as in scenes.json), the others one\n"
-    "mini-game chain each, read from the content folder.\n";
+    "mini-game chain each, read from the content folder, then one language each: the\n"
+    "recipe's translated texts in English and in every DIR/LANG.po of --translations.\n";
 
 std::vector<std::string> split_list(const std::string& text) {
     std::vector<std::string> out;
@@ -89,6 +91,11 @@ AtlasResult build_atlas(const Recipe& recipe, const std::vector<PagePlan>& plan,
             try {
                 pictures.push_back(to_straight_rgba8(text_renderer.render(text, sprite.px)));
             } catch (const RenderError& e) {
+                // A translation is named where it is written, with the recipe's entry.
+                if (!sprite.source_place.empty()) {
+                    throw RecipeError(sprite.source_place + ": " + sprite.name + " (" + recipe.file_label + ": " +
+                                      sprite.path + "): " + e.what());
+                }
                 reader.fail(RecipeReader::member_path(sprite.path, "text"), e.what());
             }
         }
@@ -149,7 +156,7 @@ AtlasResult build_atlas(const Recipe& recipe, const AtlasOptions& options) {
 
 int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     AtlasOptions options;
-    std::string recipe_path, content_dir, first_scenes, out_dir;
+    std::string recipe_path, content_dir, first_scenes, out_dir, translations_dir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -161,6 +168,7 @@ int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std:
         else if (arg == "--content") target = &content_dir;
         else if (arg == "--first-scenes") target = &first_scenes;
         else if (arg == "--out") target = &out_dir;
+        else if (arg == "--translations") target = &translations_dir;
         else if (arg == "--emoji-font") target = &options.emoji_font;
         else if (arg == "--text-font-dir") target = &options.text_font_dir;
         if (target == nullptr || i + 1 >= args.size()) {
@@ -175,11 +183,16 @@ int run_atlas_tool(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
     try {
-        const Recipe recipe = load_recipe(recipe_path);
+        const std::vector<Language> languages =
+            translations_dir.empty() ? std::vector<Language>{{"en", {}}} : load_languages(translations_dir);
+        const Recipe recipe = localise(load_recipe(recipe_path), languages);
         std::set<std::string> names;
         for (const SpriteRecipe& s : recipe.sprites) names.insert(s.name);
         const std::vector<PagePlan> plan = plan_pages(recipe, scan_content(content_dir, names), split_list(first_scenes));
-        const AtlasResult result = build_atlas(recipe, plan, options);
+        AtlasResult result = build_atlas(recipe, plan, options);
+        nlohmann::json codes = nlohmann::json::array();
+        for (const Language& language : languages) codes.push_back(language.code);
+        result.index["languages"] = std::move(codes);
         // Pages of an earlier build that this one no longer makes would only mislead.
         std::error_code ignored;
         for (int n = static_cast<int>(result.pages.size());; ++n) {

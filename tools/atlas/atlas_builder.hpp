@@ -31,7 +31,8 @@ struct AtlasPage {
 struct AtlasResult {
     std::vector<AtlasPage> pages;
     // { "pages": [ { "file", "group", "width", "height", "white": { x, y, w, h } } ],
-    //   "sprites": { name: { page, x, y, w, h, aspect } } }
+    //   "sprites": { name: { page, x, y, w, h, aspect } },
+    //   "languages": [ "en", "de", ... ] }   (the tool adds the languages)
     // where "white" is the page's opaque white block, for drawing flat shapes.
     nlohmann::json index;
 };

@@ -3,6 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fribidi.h>
+#include <hb-ft.h>
+#include <hb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -200,89 +204,171 @@ struct Line {
     int width = 0;  // advance width in pixels
 };
 
+// One glyph of a shaped line, in drawing order from left to right.
+struct ShapedGlyph {
+    FT_UInt index = 0;
+    FT_Pos x = 0;  // pen position plus offset, 26.6
+    FT_Pos y = 0;  // offset upwards from the baseline, 26.6
+};
+
+// Sets lines with HarfBuzz: the font's own rules join letters, pick their forms and
+// place marks, so a script with joined letters needs nothing of its own here. FriBidi
+// orders each line: runs of right-to-left text (and Latin names inside them) are put in
+// their visual order before they are shaped, each in its own direction.
 class Shaper {
 public:
-    Shaper(FT_Face face, std::string font_file) : face_(face), font_file_(std::move(font_file)) {}
+    Shaper(FT_Face face, std::string font_file, const std::string& language)
+        : face_(face), font_file_(std::move(font_file)), font_(hb_ft_font_create_referenced(face)),
+          language_(language.empty() ? HB_LANGUAGE_INVALID : hb_language_from_string(language.c_str(), -1)),
+          buffer_(hb_buffer_create()) {}
+    ~Shaper() {
+        hb_buffer_destroy(buffer_);
+        hb_font_destroy(font_);
+    }
+    Shaper(const Shaper&) = delete;
+    Shaper& operator=(const Shaper&) = delete;
 
-    FT_UInt glyph(char32_t cp) const {
-        const FT_UInt index = FT_Get_Char_Index(face_, static_cast<FT_ULong>(cp));
-        if (index == 0) {
-            throw RenderError("no glyph for " + hex_codepoint(static_cast<std::uint32_t>(cp)) + " in " + font_file_);
+    // Whether a paragraph reads from right to left: its first letter with a direction decides.
+    static bool right_to_left(const std::u32string& paragraph) {
+        for (char32_t c : paragraph) {
+            const FriBidiCharType type = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
+            if (FRIBIDI_IS_LETTER(type)) return FRIBIDI_IS_RTL(type);
         }
-        return index;
+        return false;
     }
 
-    FT_Pos kerning(FT_UInt left, FT_UInt right) const {
-        if (left == 0 || !FT_HAS_KERNING(face_)) return 0;
-        FT_Vector delta{};
-        FT_Get_Kerning(face_, left, right, FT_KERNING_DEFAULT, &delta);
-        return delta.x;
+    // The glyphs of one line, left to right, and its advance width (26.6).
+    std::vector<ShapedGlyph> shape(const std::u32string& text, bool rtl, FT_Pos& advance) const {
+        std::vector<ShapedGlyph> glyphs;
+        advance = 0;
+        for (const Run& run : visual_runs(text, rtl)) {
+            hb_buffer_clear_contents(buffer_);
+            hb_buffer_add_utf32(buffer_, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()),
+                                static_cast<unsigned>(run.start), static_cast<int>(run.length));
+            hb_buffer_set_direction(buffer_, run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            if (language_ != HB_LANGUAGE_INVALID) hb_buffer_set_language(buffer_, language_);
+            hb_buffer_guess_segment_properties(buffer_);
+            hb_shape(font_, buffer_, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+            for (unsigned i = 0; i < count; ++i) {
+                if (info[i].codepoint == 0) {
+                    throw RenderError("no glyph for " + hex_codepoint(static_cast<std::uint32_t>(text[info[i].cluster])) +
+                                      " in " + font_file_);
+                }
+                glyphs.push_back({info[i].codepoint, advance + pos[i].x_offset, pos[i].y_offset});
+                advance += pos[i].x_advance;
+            }
+        }
+        return glyphs;
     }
 
-    FT_Pos advance(FT_UInt index) const {
-        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) throw RenderError("cannot load a glyph from " + font_file_);
-        return face_->glyph->advance.x;
-    }
-
-    // Width of a run of text in pixels: from the pen's start or the leftmost
-    // ink, whichever is further left, to the end of the last advance or the
-    // rightmost ink, whichever is further right. This is the width the
-    // drawn line takes up.
-    int width(const std::u32string& text) const {
-        FT_Pos pen = 0;
+    // Width of a line in pixels: from the pen's start or the leftmost ink, whichever is
+    // further left, to the end of the last advance or the rightmost ink, whichever is
+    // further right. This is the width the drawn line takes up.
+    int width(const std::u32string& text, bool rtl) const {
+        FT_Pos advance = 0;
         FT_Pos left = 0;
         FT_Pos right = 0;
-        FT_UInt previous = 0;
-        for (char32_t cp : text) {
-            const FT_UInt index = glyph(cp);
-            pen += kerning(previous, index);
-            const FT_Pos step = advance(index);  // loads the glyph, so its metrics are current
+        for (const ShapedGlyph& g : shape(text, rtl, advance)) {
+            load(g.index);
             const FT_Glyph_Metrics& m = face_->glyph->metrics;
             if (m.width > 0) {
-                left = std::min(left, pen + m.horiBearingX);
-                right = std::max(right, pen + m.horiBearingX + m.width);
+                left = std::min(left, g.x + m.horiBearingX);
+                right = std::max(right, g.x + m.horiBearingX + m.width);
             }
-            pen += step;
-            previous = index;
         }
-        right = std::max(right, pen);
+        right = std::max(right, advance);
         return ceil_px(right) - static_cast<int>(left >> 6);
     }
 
-    std::vector<PlacedGlyph> draw(const std::u32string& text) const {
+    std::vector<PlacedGlyph> draw(const std::u32string& text, bool rtl) const {
         std::vector<PlacedGlyph> placed;
-        FT_Pos pen = 0;
-        FT_UInt previous = 0;
-        for (char32_t cp : text) {
-            const FT_UInt index = glyph(cp);
-            pen += kerning(previous, index);
-            if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0 ||
-                FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) {
-                throw RenderError("cannot draw " + hex_codepoint(static_cast<std::uint32_t>(cp)) + " with " + font_file_);
+        FT_Pos advance = 0;
+        for (const ShapedGlyph& g : shape(text, rtl, advance)) {
+            load(g.index);
+            if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                throw RenderError("cannot draw glyph " + std::to_string(g.index) + " of " + font_file_);
             }
             const FT_GlyphSlot slot = face_->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
-            if (bitmap.width > 0 && bitmap.rows > 0) {
-                PlacedGlyph g;
-                g.x = static_cast<int>(pen >> 6) + slot->bitmap_left;
-                g.y = -slot->bitmap_top;
-                g.w = static_cast<int>(bitmap.width);
-                g.h = static_cast<int>(bitmap.rows);
-                g.coverage.resize(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
-                for (unsigned y = 0; y < bitmap.rows; ++y) {
-                    std::copy_n(bitmap_row(bitmap, y), bitmap.width, &g.coverage[y * bitmap.width]);
-                }
-                placed.push_back(std::move(g));
+            if (bitmap.width == 0 || bitmap.rows == 0) continue;
+            PlacedGlyph p;
+            p.x = static_cast<int>(g.x >> 6) + slot->bitmap_left;
+            p.y = -slot->bitmap_top - static_cast<int>(std::lround(static_cast<double>(g.y) / 64.0));
+            p.w = static_cast<int>(bitmap.width);
+            p.h = static_cast<int>(bitmap.rows);
+            p.coverage.resize(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
+            for (unsigned y = 0; y < bitmap.rows; ++y) {
+                std::copy_n(bitmap_row(bitmap, y), bitmap.width, &p.coverage[y * bitmap.width]);
             }
-            pen += slot->advance.x;
-            previous = index;
+            placed.push_back(std::move(p));
         }
         return placed;
     }
 
 private:
+    struct Run {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        bool rtl = false;
+        FriBidiLevel level = 0;
+    };
+
+    void load(FT_UInt index) const {
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) throw RenderError("cannot load a glyph from " + font_file_);
+    }
+
+    // The line's runs of one embedding level, in the order they are seen: the Unicode
+    // bidirectional algorithm's levels, then its rule L2 (from the highest level down to
+    // the lowest odd one, every stretch at that level or above is reversed).
+    static std::vector<Run> visual_runs(const std::u32string& text, bool rtl) {
+        std::vector<Run> runs;
+        if (text.empty()) return runs;
+        const auto n = static_cast<FriBidiStrIndex>(text.size());
+        const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+        std::vector<FriBidiCharType> types(text.size());
+        std::vector<FriBidiBracketType> brackets(text.size());
+        std::vector<FriBidiLevel> levels(text.size());
+        fribidi_get_bidi_types(chars, n, types.data());
+        fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+        FriBidiParType direction = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0) {
+            throw RenderError("cannot order the line's directions");
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (runs.empty() || runs.back().level != levels[i]) {
+                runs.push_back({i, 0, (levels[i] & 1) != 0, levels[i]});
+            }
+            ++runs.back().length;
+        }
+        int highest = 0;
+        int lowest_odd = 1000;
+        for (const Run& r : runs) {
+            highest = std::max(highest, static_cast<int>(r.level));
+            if (r.level & 1) lowest_odd = std::min(lowest_odd, static_cast<int>(r.level));
+        }
+        for (int level = highest; level >= lowest_odd && level > 0; --level) {
+            for (std::size_t i = 0; i < runs.size();) {
+                if (runs[i].level < level) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i;
+                while (j < runs.size() && runs[j].level >= level) ++j;
+                std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
+                i = j;
+            }
+        }
+        return runs;
+    }
+
     FT_Face face_;
     std::string font_file_;
+    hb_font_t* font_;
+    hb_language_t language_;
+    hb_buffer_t* buffer_;
 };
 
 std::string utf32_to_utf8(const std::u32string& text) {
@@ -308,15 +394,22 @@ std::string utf32_to_utf8(const std::u32string& text) {
     return out;
 }
 
-// Splits text into lines at "\n" and, with a width limit, between words.
-std::vector<Line> break_lines(const std::u32string& text, std::optional<int> max_width, const Shaper& shaper) {
+struct Paragraph {
     std::vector<Line> lines;
+    bool rtl = false;
+};
+
+// Splits text into paragraphs at "\n" and, with a width limit, into lines between words.
+std::vector<Paragraph> break_lines(const std::u32string& text, std::optional<int> max_width, const Shaper& shaper) {
+    std::vector<Paragraph> paragraphs;
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(U'\n', start);
         const std::u32string paragraph = text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        Paragraph out;
+        out.rtl = Shaper::right_to_left(paragraph);
         if (!max_width) {
-            lines.push_back({paragraph, shaper.width(paragraph)});
+            out.lines.push_back({paragraph, shaper.width(paragraph, out.rtl)});
         } else {
             std::vector<std::u32string> words;
             std::size_t pos = 0;
@@ -328,31 +421,31 @@ std::vector<Line> break_lines(const std::u32string& text, std::optional<int> max
             }
             Line current;
             for (const std::u32string& word : words) {
-                const int word_width = shaper.width(word);
+                const int word_width = shaper.width(word, out.rtl);
                 if (word_width > *max_width) {
-                    throw RenderError("the word '" + utf32_to_utf8(word) + "' is " +
-                                      std::to_string(word_width) + " px wide, more than max_width_px " +
-                                      std::to_string(*max_width));
+                    throw RenderError("the word '" + utf32_to_utf8(word) + "' is " + std::to_string(word_width) +
+                                      " px wide, more than the " + std::to_string(*max_width) + " px the text may take");
                 }
                 if (current.text.empty()) {
                     current = {word, word_width};
                     continue;
                 }
                 const std::u32string joined = current.text + U' ' + word;
-                const int joined_width = shaper.width(joined);
+                const int joined_width = shaper.width(joined, out.rtl);
                 if (joined_width <= *max_width) {
                     current = {joined, joined_width};
                 } else {
-                    lines.push_back(current);
+                    out.lines.push_back(current);
                     current = {word, word_width};
                 }
             }
-            lines.push_back(current);
+            out.lines.push_back(current);
         }
+        paragraphs.push_back(std::move(out));
         if (end == std::u32string::npos) break;
         start = end + 1;
     }
-    return lines;
+    return paragraphs;
 }
 
 }  // namespace
@@ -362,16 +455,31 @@ PremulImage TextRenderer::render(const TextSprite& text, int px) {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) {
         throw RenderError("cannot set size " + std::to_string(px) + " for " + font_path(text.font));
     }
-    const Shaper shaper(face, text.font + ".ttf");
-    const std::vector<Line> lines = break_lines(decode_utf8(text.text), text.max_width_px, shaper);
+    const Shaper shaper(face, text.font + ".ttf", text.language);
+    // In a box, lines wrap a little short of its width: a glyph's drawn pixels may reach
+    // one past its measured width.
+    const std::optional<int> wrap = text.box ? std::optional<int>(text.box->w - 2) : text.max_width_px;
+    const std::vector<Paragraph> paragraphs = break_lines(decode_utf8(text.text), wrap, shaper);
 
     const FT_Size_Metrics& metrics = face->size->metrics;
     const int ascender = ceil_px(metrics.ascender);
     const int descender = ceil_px(-metrics.descender);
     const int line_height = static_cast<int>(std::lround(static_cast<double>(metrics.height) / 64.0 * text.line_spacing));
 
+    struct SetLine {
+        const Line* line;
+        bool rtl;
+    };
+    std::vector<SetLine> lines;
     int widest = 0;
-    for (const Line& line : lines) widest = std::max(widest, line.width);
+    for (const Paragraph& p : paragraphs) {
+        for (const Line& line : p.lines) {
+            lines.push_back({&line, p.rtl});
+            widest = std::max(widest, line.width);
+        }
+    }
+    // In a box the lines are set across its whole width.
+    const int measure = text.box ? text.box->w : widest;
 
     // Lay out every glyph relative to the top-left of the text block, then
     // grow the box to include any ink that pokes outside it.
@@ -383,16 +491,20 @@ PremulImage TextRenderer::render(const TextSprite& text, int px) {
     drawn.reserve(lines.size());
     std::vector<Positioned> all;
     int min_x = 0, min_y = 0;
-    int max_x = std::max(widest, 1);
+    int max_x = std::max(measure, 1);
+    int ink_left = measure, ink_right = 0;
     int max_y = ascender + descender + line_height * static_cast<int>(lines.size() - 1);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int offset = text.align == Align::center ? (widest - lines[i].width) / 2 : 0;
+        const int room = measure - lines[i].line->width;
+        const int offset = text.align == Align::center ? room / 2 : (lines[i].rtl ? room : 0);
         const int baseline = ascender + line_height * static_cast<int>(i);
-        drawn.push_back(shaper.draw(lines[i].text));
+        drawn.push_back(shaper.draw(lines[i].line->text, lines[i].rtl));
         for (const PlacedGlyph& g : drawn.back()) {
             const int gx = offset + g.x;
             const int gy = baseline + g.y;
             all.push_back({gx, gy, &g});
+            ink_left = std::min(ink_left, gx);
+            ink_right = std::max(ink_right, gx + g.w);
             min_x = std::min(min_x, gx);
             min_y = std::min(min_y, gy);
             max_x = std::max(max_x, gx + g.w);
@@ -400,14 +512,34 @@ PremulImage TextRenderer::render(const TextSprite& text, int px) {
         }
     }
 
-    const int width = max_x - min_x;
-    const int height = max_y - min_y;
+    int width = max_x - min_x;
+    int height = max_y - min_y;
+    int shift_x = -min_x;
+    int shift_y = -min_y;
+    if (text.box) {
+        if (ink_right - ink_left > text.box->w) {
+            throw RenderError("the text is " + std::to_string(ink_right - ink_left) + " px wide, more than its box's " +
+                              std::to_string(text.box->w) + " px");
+        }
+        if (height > text.box->h) {
+            throw RenderError("the text's " + std::to_string(lines.size()) + " lines are " + std::to_string(height) +
+                              " px high, more than its box's " + std::to_string(text.box->h) +
+                              " px; shorten it or make the box taller");
+        }
+        // Centred from top to bottom, so that a text of fewer lines sits in the middle.
+        // Ink that pokes out at one side moves the whole text in by as much.
+        shift_x = ink_left < 0 ? -ink_left : std::min(0, text.box->w - ink_right);
+        shift_y = (text.box->h - height) / 2 - min_y;
+        width = text.box->w;
+        height = text.box->h;
+    }
+
     std::vector<float> alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
     for (const Positioned& p : all) {
         for (int y = 0; y < p.glyph->h; ++y) {
             for (int x = 0; x < p.glyph->w; ++x) {
                 const float a = p.glyph->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.glyph->w) + static_cast<std::size_t>(x)] / 255.0f;
-                float& dst = alpha[static_cast<std::size_t>(p.y + y - min_y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.x + x - min_x)];
+                float& dst = alpha[static_cast<std::size_t>(p.y + y + shift_y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.x + x + shift_x)];
                 dst = a + dst * (1.0f - a);  // neighbouring glyphs may overlap
             }
         }

@@ -1,5 +1,6 @@
 // Turning recipe entries into pictures with FreeType: colour emoji from a
-// bitmap emoji font and anti-aliased text from TrueType fonts.
+// bitmap emoji font and anti-aliased text from TrueType fonts, shaped with
+// HarfBuzz and ordered with FriBidi.
 #pragma once
 
 #include "image.hpp"
@@ -61,8 +62,11 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Throws RenderError for a missing font file, a character the font
-    // doesn't have, malformed UTF-8, or a word too wide for max_width_px.
+    // Sets the text with HarfBuzz in its language, each line in its visual
+    // order (right-to-left runs reversed as the eye reads them). A text with a
+    // box is drawn at exactly the box's size. Throws RenderError for a missing
+    // font file, a character the font doesn't have, malformed UTF-8, a word too
+    // wide for max_width_px or the box, or a text taller than its box.
     PremulImage render(const TextSprite& text, int px);
 
     // The font file that `render` would use, for error messages.

@@ -2,6 +2,7 @@
 
 #include "recipe_reader.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -171,6 +172,17 @@ std::vector<PagePlan> plan_pages(const Recipe& recipe, const std::vector<SceneUs
         const int page = static_cast<int>(pages.size());
         pages.push_back({chain, {}});
         for (const std::string& sprite : chain_sprites[chain]) page_of.emplace(sprite, page);
+    }
+    // Texts said in every language: each language's on a page of its own, so that a
+    // player's device fetches only its own language's.
+    for (const SpriteRecipe& sprite : recipe.sprites) {
+        if (sprite.page_group.empty() || page_of.count(sprite.name)) continue;
+        auto group = std::find_if(pages.begin(), pages.end(), [&](const PagePlan& p) { return p.group == sprite.page_group; });
+        if (group == pages.end()) {
+            pages.push_back({sprite.page_group, {}});
+            group = pages.end() - 1;
+        }
+        page_of.emplace(sprite.name, static_cast<int>(group - pages.begin()));
     }
     const int other = static_cast<int>(pages.size());
     pages.push_back({"other", {}});

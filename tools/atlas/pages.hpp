@@ -3,7 +3,9 @@
 // pictures of the scenes shown at start (the main menu, the chooser, the info screen)
 // and of every prefab they spawn; then one page per mini-game chain (the scenes whose
 // files share a stem, fruit_1 ... fruit_5) with the pictures that chain brings in
-// first; last, a page of the pictures no scene names (the game's code draws them).
+// first; then, for the texts said in every language, a page per language with those
+// no scene names itself; last, a page of the pictures no scene names (the game's code
+// draws them).
 #pragma once
 
 #include "recipe.hpp"
@@ -35,7 +37,8 @@ struct PagePlan {
 
 // Page 0 holds the sprites the `first_scenes` use; then a page per chain, in the order
 // the chains first appear in the scene list, holding its sprites that no earlier page
-// has; then "other" with the rest. Pages left empty are dropped (except the first).
+// has; then a page per `page_group` of the sprites not placed yet ("lang-de"); then
+// "other" with the rest. Pages left empty are dropped (except the first).
 // Throws tools::RecipeError if a first scene is not in the list.
 std::vector<PagePlan> plan_pages(const Recipe& recipe, const std::vector<SceneUse>& scenes,
                                  const std::vector<std::string>& first_scenes);

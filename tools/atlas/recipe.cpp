@@ -33,9 +33,9 @@ std::string hex_codepoint(std::uint32_t cp) {
     return out.str();
 }
 
-// Replaces "{key}" with strings[key].
-std::string expand(const std::string& text, const std::map<std::string, std::string>& strings,
-                   const RecipeReader& reader, const std::string& path) {
+}  // namespace
+
+std::string expand_strings(const std::string& text, const std::map<std::string, std::string>& strings) {
     std::string out;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -46,17 +46,15 @@ std::string expand(const std::string& text, const std::map<std::string, std::str
         }
         out.append(text, pos, open - pos);
         const std::size_t close = text.find('}', open);
-        if (close == std::string::npos) reader.fail(path, "'{' without a closing '}'");
+        if (close == std::string::npos) throw std::invalid_argument("'{' without a closing '}'");
         const std::string key = text.substr(open + 1, close - open - 1);
         auto it = strings.find(key);
-        if (it == strings.end()) reader.fail(path, "unknown string {" + key + "}; add it to \"strings\"");
+        if (it == strings.end()) throw std::invalid_argument("unknown string {" + key + "}; add it to \"strings\"");
         out += it->second;
         pos = close + 1;
     }
     return out;
 }
-
-}  // namespace
 
 std::uint32_t parse_emoji_codepoints(const std::string& text) {
     std::vector<std::uint32_t> points;
@@ -109,6 +107,7 @@ Recipe parse_recipe(const std::string& json_text, const std::string& file_label)
 
     Recipe recipe;
     recipe.file_label = file_label;
+    recipe.strings = strings;
     const nlohmann::json& list = reader.expect_array(root, "", "sprites");
     std::set<std::string> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -153,11 +152,16 @@ Recipe parse_recipe(const std::string& json_text, const std::string& file_label)
         } else {
             reader.expect_object(entry, path,
                                  {"name", "text", "px", "color", "font", "max_width_px", "align",
-                                  "line_spacing"});
+                                  "line_spacing", "translate", "box"});
             sprite.px = reader.get_int(entry, path, "px", 4, 512);
             TextSprite text;
             const std::string text_path = RecipeReader::member_path(path, "text");
-            text.text = expand(reader.get_string(entry, path, "text"), strings, reader, text_path);
+            const std::string raw = reader.get_string(entry, path, "text");
+            try {
+                text.text = expand_strings(raw, strings);
+            } catch (const std::invalid_argument& e) {
+                reader.fail(text_path, e.what());
+            }
             if (text.text.empty()) reader.fail(text_path, "is empty");
             const std::string colour = reader.find_string(entry, path, "color").value_or("#000000");
             auto rgb = tools::parse_hex_colour(colour);
@@ -183,6 +187,19 @@ Recipe parse_recipe(const std::string& json_text, const std::string& file_label)
                             "'" + align + "' is not an alignment (expected center or left)");
             }
             text.line_spacing = reader.find_number(entry, path, "line_spacing", 0.5, 3.0).value_or(1.0);
+            if (reader.find_bool(entry, path, "translate").value_or(false)) sprite.translate = raw;
+            if (auto box = entry.find("box"); box != entry.end()) {
+                const std::string box_path = RecipeReader::member_path(path, "box");
+                if (!box->is_array() || box->size() != 2 || !(*box)[0].is_number_integer() ||
+                    !(*box)[1].is_number_integer() || (*box)[0].get<int>() < 8 || (*box)[1].get<int>() < 8 ||
+                    (*box)[0].get<int>() > 2048 || (*box)[1].get<int>() > 2048) {
+                    reader.fail(box_path, "expected [width, height] in whole pixels from 8 to 2048");
+                }
+                text.box = BoxSize{(*box)[0].get<int>(), (*box)[1].get<int>()};
+                if (text.max_width_px) reader.fail(box_path, "give either a box or max_width_px: the box's width is the limit");
+            } else if (sprite.translate) {
+                reader.fail(path, "a translated text needs a \"box\" [width, height] that every language must fit");
+            }
             sprite.source = text;
         }
         recipe.sprites.push_back(std::move(sprite));

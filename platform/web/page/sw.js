@@ -15,12 +15,27 @@ const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const PREFIX = 'little-sorters-';
 const CACHE = PREFIX + VERSION;
+// The pages of the grown-ups' texts by language: only the browser's own is stored at the
+// first visit (English where the game has none of its languages); another is stored when
+// the game first fetches it, after the player chose that language.
+const LANGUAGE_PAGES = @LANGUAGE_PAGES@;
+
+function ownLanguagePages() {
+  for (const tag of self.navigator.languages || []) {
+    const [language, region] = tag.split('-');
+    const exact = region ? `${language.toLowerCase()}_${region.toUpperCase()}` : '';
+    if (LANGUAGE_PAGES[exact]) return LANGUAGE_PAGES[exact];
+    if (LANGUAGE_PAGES[language.toLowerCase()]) return LANGUAGE_PAGES[language.toLowerCase()];
+  }
+  return LANGUAGE_PAGES.en || [];
+}
+const LATER = new Set(Object.values(LANGUAGE_PAGES).flat());
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
       // cache: 'reload' skips the browser's HTTP cache, so the stored files are this build's.
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES.concat(ownLanguagePages()).map((f) => new Request(f, { cache: 'reload' }))))
       .then(() => self.skipWaiting()));
 });
 
@@ -60,8 +75,17 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   // A start gets the newest version's page, whatever options it opens with (?events=1).
+  const cacheName = PREFIX + versionOf(url);
   const lookup = request.mode === 'navigate'
     ? caches.match('index.html', { cacheName: CACHE })
-    : caches.match(request, { cacheName: PREFIX + versionOf(url), ignoreSearch: true });
-  event.respondWith(lookup.then((hit) => hit || fetch(request)));
+    : caches.match(request, { cacheName, ignoreSearch: true });
+  const file = url.pathname.split('/').pop();
+  event.respondWith(lookup.then((hit) => hit || fetch(request).then((response) => {
+    // Another language's texts, fetched once the player chose it, are kept from then on.
+    if (response.ok && LATER.has(file)) {
+      const copy = response.clone();
+      caches.open(cacheName).then((cache) => cache.put(request, copy));
+    }
+    return response;
+  })));
 });

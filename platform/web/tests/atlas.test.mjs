@@ -1,7 +1,8 @@
 // The atlas pages in the browser: the first one comes before the first frame, the others
 // right after it, as WebP files beside the page, fetched and decoded by a worker. A level entered straight after start
 // shows all its pictures; a page that arrives late is drawn once it is there; a page
-// that cannot be had is one warning naming the file, and the game plays on.
+// that cannot be had is one warning naming the file, and the game plays on. Of the pages
+// of the grown-ups' texts only the browser's language's is fetched.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -77,9 +78,15 @@ describe('atlas pages in the browser', () => {
     assert.ok(menuPictures.length > 5 && menuPictures.every((p) => p.page === 0));
     await h.until(async () => (await blank(page, menuPictures.filter((p) => p.name.startsWith('flower')))).length === 0,
       'the menu flowers are drawn');
-    // The other pages follow right after the first frame.
-    const all = atlas.pages.map((p) => p.file.replace(/\.png$/, '.webp'));
+    // The other pages follow right after the first frame: all but the other languages'
+    // texts (the browser speaks English here).
+    const webp = (p) => p.file.replace(/\.png$/, '.webp');
+    const all = atlas.pages.filter((p) => !p.group.startsWith('lang-') || p.group === 'lang-en').map(webp);
+    const otherLanguages = atlas.pages.filter((p) => p.group.startsWith('lang-') && p.group !== 'lang-en').map(webp);
+    assert.ok(otherLanguages.length >= 8, JSON.stringify(atlas.pages));
     await h.until(async () => all.every((f) => fetched.includes(f)), 'every page fetched');
+    await h.frames(page, 5);
+    assert.deepEqual(otherLanguages.filter((f) => fetched.includes(f)), [], 'no other language is fetched');
     // The first frame waits for the first page, and the others are asked for after it:
     // each of them after the first one has arrived.
     const first = timing.get('atlas-0.webp');
@@ -165,5 +172,17 @@ describe('atlas pages in the browser', () => {
     const aboutPage = warnings.filter((w) => w.includes(winterPage));
     assert.equal(aboutPage.length, 1, warnings.join('\n'));
     assert.deepEqual(errors, []);
+  });
+  it('the game speaks the browser\'s language and fetches only that language\'s texts', async () => {
+    ctx = await h.start({ serviceWorkers: 'block', locale: 'de-DE' });
+    const fetched = [];
+    ctx.context.on('request', (r) => fetched.push(new URL(r.url()).pathname.replace(/^\//, '')));
+    const page = await h.openGame(ctx);
+    const language = await h.waitForEvent(page, (e) => e.event === 'language');
+    assert.equal(language.language, 'de');
+    const texts = (code) => atlas.pages.find((p) => p.group === `lang-${code}`).file.replace(/\.png$/, '.webp');
+    await h.until(async () => fetched.includes(texts('de')), 'the German texts fetched');
+    await h.frames(page, 5);
+    assert.deepEqual(['en', 'fr', 'ru', 'ar'].map(texts).filter((f) => fetched.includes(f)), []);
   });
 });

@@ -43,8 +43,8 @@ function chromiumPath() {
 
 // A server and a browser for one test file; close() stops both. `serviceWorkers: 'block'`
 // keeps the offline cache out, so that a test's routes see every request of the page;
-// `siteDir` serves another copy of the site.
-export async function start({ serviceWorkers = 'allow', siteDir = site } = {}) {
+// `siteDir` serves another copy of the site; `locale` ('de-DE') is the browser's language.
+export async function start({ serviceWorkers = 'allow', siteDir = site, locale = undefined } = {}) {
   const server = await serve(siteDir, { port: 0 });
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), 'little-sorters-chromium-'));
@@ -61,6 +61,7 @@ export async function start({ serviceWorkers = 'allow', siteDir = site } = {}) {
     viewport: { width: 1280, height: 720 },
     hasTouch: true,
     serviceWorkers,
+    ...(locale ? { locale } : {}),
     // Playwright lets pages play sound without a gesture by default; a phone does not.
     ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   });
