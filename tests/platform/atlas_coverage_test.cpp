@@ -162,7 +162,10 @@ TEST(AtlasCoverage, TheFirstPageHoldsExactlyThePicturesOfTheSceneShownAtStart) {
     scan.file(content / "scenes" / files.at(scene), &prefabs);
   }
   std::set<std::string> needed;
-  for (const Use& u : scan.uses) needed.insert(u.sprite);
+  // A translated text is drawn per language on its language's page (NAME@LANG), never on
+  // the first: the gate's captions are not shown before a tap.
+  for (const Use& u : scan.uses)
+    if (!index->sprites.count(u.sprite + "@en")) needed.insert(u.sprite);
   ASSERT_GT(needed.size(), 10u);
   std::set<std::string> first;
   for (const auto& [name, s] : index->sprites)

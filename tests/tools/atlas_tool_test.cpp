@@ -86,7 +86,7 @@ TEST_F(GameAtlas, IndexListsExactlyTheRecipeSprites) {
 
     // Names the scenes rely on.
     for (const char* name : {"cat", "cow", "dog", "monkeyKing", "rat", "rabbit", "bell", "did", "toy", "toy1", "boots",
-                             "orange", "apple", "grapes", "title", "q_7_plus_5", "ans_12", "gate_caption"}) {
+                             "orange", "apple", "grapes", "title", "q_7_plus_5", "ans_12", "gate_caption@en"}) {
         EXPECT_TRUE(listed.count(name)) << name;
     }
 }
@@ -128,9 +128,12 @@ TEST_F(GameAtlas, WrappedTextsKeepToTheirWidthLimit) {
     int checked = 0;
     for (const auto& sprite : recipe.sprites) {
         const auto* text = std::get_if<atlas::TextSprite>(&sprite.source);
-        if (text == nullptr || !text->max_width_px) continue;
+        if (text == nullptr || (!text->max_width_px && !text->box)) continue;
         ++checked;
-        EXPECT_LE((*index_)["sprites"][sprite.name]["w"].get<int>(), *text->max_width_px) << sprite.name;
+        // A text in a box is drawn once per language, each exactly the box's width.
+        const std::string name = text->box ? sprite.name + "@en" : sprite.name;
+        const int limit = text->box ? text->box->w : *text->max_width_px;
+        EXPECT_LE((*index_)["sprites"][name]["w"].get<int>(), limit) << name;
     }
     EXPECT_GT(checked, 0);
 }
