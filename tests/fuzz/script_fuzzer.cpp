@@ -4,10 +4,12 @@
 // to a budget of frames, and leaves no picture at a position that is not finite.
 // Inputs are changed a line at a time, with the commands of the language and the names of
 // the game's objects, tags, classes and scenes, so most of them run.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 
+#include "engine/frame_order.h"
 #include "fuzz_support.h"
 #include "game_probe.h"
 #include "platform/headless/script.h"
@@ -75,11 +77,12 @@ void checkAccepted(const headless::Command& c, std::string_view line) {
 }
 
 // Frames a command runs at frame time `dt`; a big number for those that would run long.
+// A frame moves the clock by at most the world's longest frame, however long `dt` is.
 double framesOf(const headless::Command& c, double dt) {
   using K = headless::Command::Kind;
   switch (c.kind) {
     case K::Frames: return static_cast<double>(c.count);
-    case K::Wait: return c.number / dt + 1;
+    case K::Wait: return c.number / std::min(dt, engine::kMaxFrameTime) + 1;
     case K::Tap: return 2;
     case K::Drag:
     case K::Hold: return static_cast<double>(c.count) + 2;
