@@ -66,7 +66,10 @@ if ! skipped build; then
 fi
 if ((build_ok)) && ! skipped tests; then
   stage_start "sanitizer tests"
-  ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure --timeout 900 >"$LOGS/ctest.log" 2>&1
+  # The child's half hour of random touches at the grown-up gate (20 seeds, 30 minutes of
+  # game time each: seconds in the normal build, five minutes alone under the sanitizers)
+  # runs in the normal build only; the monkey soak below plays random hands here.
+  ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure --timeout 900 -E '^ChildHand\.' >"$LOGS/ctest.log" 2>&1
   ctest_code=$?
   ctest_result=$(grep -E '^[0-9]+% tests passed' "$LOGS/ctest.log" | tail -1)
   echo "${ctest_result:-no result}"
