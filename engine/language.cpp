@@ -33,9 +33,9 @@ std::string pickLanguage(std::string_view stored, const std::vector<std::string>
   };
   if (has(stored)) return std::string(stored);
   for (const std::string& locale : systemLocales) {
-    const std::string code = normaliseLocale(locale);
+    std::string code = normaliseLocale(locale);
     if (has(code)) return code;
-    const std::string alone = code.substr(0, code.find('_'));
+    std::string alone = code.substr(0, code.find('_'));
     if (has(alone)) return alone;
   }
   return kFallbackLanguage;
