@@ -61,7 +61,7 @@ enum class EntryPoint {
   Win,
 };
 
-struct CompletionSpec {
+struct CompletionPlan {
   std::span<const Goal> goals;
   VictorySound sound;
   StepOrder order;
@@ -74,18 +74,18 @@ struct CompletionSpec {
 };
 
 // The same level as the last of its chain, giving the sticker of `chooserButton`.
-[[nodiscard]] constexpr CompletionSpec lastOfChain(CompletionSpec spec, const char* chooserButton) {
-  spec.sticker = chooserButton;
-  return spec;
+[[nodiscard]] constexpr CompletionPlan lastOfChain(CompletionPlan plan, const char* chooserButton) {
+  plan.sticker = chooserButton;
+  return plan;
 }
 
 // `Self` is the named controller:
 //   inline constexpr Goal kFruitGoals[] = {goal<one, &one::rightOne>, ...};
-//   inline constexpr CompletionSpec kWin{kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst,
+//   inline constexpr CompletionPlan kWin{kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst,
 //                                        4, 5, SceneTarget::at(4), "EndScene"};
 //   class Win final : public CompletionController<Win, kWin> {};
 // A winter controller adds `EntryPoint::Win` after the overlay field name.
-template <class Self, const CompletionSpec& S>
+template <class Self, const CompletionPlan& S>
 class CompletionController : public engine::Behaviour {
  public:
   engine::ObjectRef EndScene;  // the overlay template

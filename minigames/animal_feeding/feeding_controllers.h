@@ -11,7 +11,7 @@ namespace game {
 
 // What the feeding levels share: WinMusic on the controller's object, the sound first,
 // the overlay after 4 s and the next scene after 5 s.
-constexpr CompletionSpec feedingLevel(std::span<const Goal> goals, SceneTarget target) {
+constexpr CompletionPlan feedingLevel(std::span<const Goal> goals, SceneTarget target) {
   return {goals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, target, "EndScene"};
 }
 
@@ -22,9 +22,9 @@ inline constexpr Goal kWinAnimalTwoGoals[] = {
 inline constexpr Goal kWinAnimalThreeGoals[] = {goal<RightDog, &RightDog::flag>, goal<RightCat, &RightCat::flag>,
                                                 goal<RightMouse, &RightMouse::flag>};
 
-inline constexpr CompletionSpec kWinAnimal = feedingLevel(kWinAnimalGoals, SceneTarget::at(13));
-inline constexpr CompletionSpec kWinAnimalTwo = feedingLevel(kWinAnimalTwoGoals, SceneTarget::at(14));
-inline constexpr CompletionSpec kWinAnimalThree =
+inline constexpr CompletionPlan kWinAnimal = feedingLevel(kWinAnimalGoals, SceneTarget::at(13));
+inline constexpr CompletionPlan kWinAnimalTwo = feedingLevel(kWinAnimalTwoGoals, SceneTarget::at(14));
+inline constexpr CompletionPlan kWinAnimalThree =
     lastOfChain(feedingLevel(kWinAnimalThreeGoals, SceneTarget::named("Choose")), "AnimalEat");
 
 class WinAnimal final : public CompletionController<WinAnimal, kWinAnimal> {};

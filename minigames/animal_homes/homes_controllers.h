@@ -14,13 +14,13 @@ inline constexpr Goal kWinPuzzleGoals[] = {goal<Ant, &Ant::flag>,   goal<Fish, &
 
 // What the homes levels share: all six homes, WinMusic on the controller's object
 // enabled last, the overlay after 4 s and the next scene after 5 s.
-constexpr CompletionSpec homesLevel(SceneTarget target) {
+constexpr CompletionPlan homesLevel(SceneTarget target) {
   return {kWinPuzzleGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, target, "EndScene"};
 }
 
-inline constexpr CompletionSpec kWinPuzzle = homesLevel(SceneTarget::at(18));
-inline constexpr CompletionSpec kWinPuzzle1 = homesLevel(SceneTarget::at(19));
-inline constexpr CompletionSpec kWinPuzzle2 = lastOfChain(homesLevel(SceneTarget::named("Choose")), "AnimalHouseLevel");
+inline constexpr CompletionPlan kWinPuzzle = homesLevel(SceneTarget::at(18));
+inline constexpr CompletionPlan kWinPuzzle1 = homesLevel(SceneTarget::at(19));
+inline constexpr CompletionPlan kWinPuzzle2 = lastOfChain(homesLevel(SceneTarget::named("Choose")), "AnimalHouseLevel");
 
 class WinPuzzle final : public CompletionController<WinPuzzle, kWinPuzzle> {};
 class WinPuzzle1 final : public CompletionController<WinPuzzle1, kWinPuzzle1> {};

@@ -16,15 +16,15 @@ inline constexpr Goal kFruitGoals[] = {
 };
 
 // One level's controller: the goals and timing of every fruit level, and its own target.
-[[nodiscard]] constexpr CompletionSpec fruitLevel(SceneTarget next) {
+[[nodiscard]] constexpr CompletionPlan fruitLevel(SceneTarget next) {
   return {kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5, next, "EndScene"};
 }
 
-inline constexpr CompletionSpec kWin = fruitLevel(SceneTarget::at(4));
-inline constexpr CompletionSpec kWin1 = fruitLevel(SceneTarget::at(5));
-inline constexpr CompletionSpec kWin2 = fruitLevel(SceneTarget::at(6));
-inline constexpr CompletionSpec kWin3 = fruitLevel(SceneTarget::at(7));
-inline constexpr CompletionSpec kWin4 = lastOfChain(fruitLevel(SceneTarget::named("Choose")), "FruitLevel");
+inline constexpr CompletionPlan kWin = fruitLevel(SceneTarget::at(4));
+inline constexpr CompletionPlan kWin1 = fruitLevel(SceneTarget::at(5));
+inline constexpr CompletionPlan kWin2 = fruitLevel(SceneTarget::at(6));
+inline constexpr CompletionPlan kWin3 = fruitLevel(SceneTarget::at(7));
+inline constexpr CompletionPlan kWin4 = lastOfChain(fruitLevel(SceneTarget::named("Choose")), "FruitLevel");
 
 class Win final : public CompletionController<Win, kWin> {};
 class Win1 final : public CompletionController<Win1, kWin1> {};

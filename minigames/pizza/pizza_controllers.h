@@ -17,13 +17,13 @@ inline constexpr Goal kPizzaGoals[] = {
 };
 
 // One level's controller: the goals and timing of every pizza level, and its own target.
-[[nodiscard]] constexpr CompletionSpec pizzaLevel(SceneTarget next) {
+[[nodiscard]] constexpr CompletionPlan pizzaLevel(SceneTarget next) {
   return {kPizzaGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4, next, "endScene"};
 }
 
-inline constexpr CompletionSpec kWinPizza = pizzaLevel(SceneTarget::at(16));
-inline constexpr CompletionSpec kWinPizza1 = pizzaLevel(SceneTarget::at(17));
-inline constexpr CompletionSpec kWinPizza2 = lastOfChain(pizzaLevel(SceneTarget::named("Choose")), "PizzaLevel");
+inline constexpr CompletionPlan kWinPizza = pizzaLevel(SceneTarget::at(16));
+inline constexpr CompletionPlan kWinPizza1 = pizzaLevel(SceneTarget::at(17));
+inline constexpr CompletionPlan kWinPizza2 = lastOfChain(pizzaLevel(SceneTarget::named("Choose")), "PizzaLevel");
 
 class WinPizza final : public CompletionController<WinPizza, kWinPizza> {};
 class WinPizza1 final : public CompletionController<WinPizza1, kWinPizza1> {};

@@ -15,13 +15,13 @@ inline constexpr Goal kToyRoomGoals[] = {
 };
 
 // One level's controller: the goals and timing of every toy-room level, and its own target.
-[[nodiscard]] constexpr CompletionSpec toyRoomLevel(SceneTarget next) {
+[[nodiscard]] constexpr CompletionPlan toyRoomLevel(SceneTarget next) {
   return {kToyRoomGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, next, "EndScene"};
 }
 
-inline constexpr CompletionSpec kWinRoom = toyRoomLevel(SceneTarget::at(10));
-inline constexpr CompletionSpec kWinRoom1 = toyRoomLevel(SceneTarget::at(11));
-inline constexpr CompletionSpec kWinRoom2 = lastOfChain(toyRoomLevel(SceneTarget::named("Choose")), "ToysLevel");
+inline constexpr CompletionPlan kWinRoom = toyRoomLevel(SceneTarget::at(10));
+inline constexpr CompletionPlan kWinRoom1 = toyRoomLevel(SceneTarget::at(11));
+inline constexpr CompletionPlan kWinRoom2 = lastOfChain(toyRoomLevel(SceneTarget::named("Choose")), "ToysLevel");
 
 class WinRoom final : public CompletionController<WinRoom, kWinRoom> {};
 class WinRoom1 final : public CompletionController<WinRoom1, kWinRoom1> {};

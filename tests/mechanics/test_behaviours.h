@@ -75,29 +75,29 @@ struct TestGlide final : engine::Behaviour {
 inline constexpr game::Goal kTwoGoals[] = {game::goal<GoalA, &GoalA::done>, game::goal<GoalB, &GoalB::done>};
 inline constexpr game::Goal kOneGoal[] = {game::goal<GoalA, &GoalA::done>};
 
-using game::CompletionSpec;
+using game::CompletionPlan;
 using game::EntryPoint;
 using game::SceneTarget;
 using game::StepOrder;
 using game::VictorySound;
 
 // Fruit-like: WinMusic on the controller's object or beneath it.
-inline constexpr CompletionSpec kOrchardWin{kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5,
+inline constexpr CompletionPlan kOrchardWin{kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5,
                                             SceneTarget::at(0), "EndScene"};
 // Toy-room and feeding-like: WinMusic on its own object.
 // Also the last level of a chain, giving the sticker of "Shelves".
-inline constexpr CompletionSpec kShelfWin = game::lastOfChain(
+inline constexpr CompletionPlan kShelfWin = game::lastOfChain(
     {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, SceneTarget::named("after"), "EndScene"},
     "Shelves");
 // Pizza-like: ChildrenSound on its own object, 3 s and 4 s, `endScene`.
-inline constexpr CompletionSpec kOvenWin{kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4,
+inline constexpr CompletionPlan kOvenWin{kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4,
                                          SceneTarget::named("after"), "endScene"};
 // Homes-like: WinMusic on its own object, the routines first and the sound last.
 // Also the last level of a chain, giving the sticker of "Burrows".
-inline constexpr CompletionSpec kBurrowWin = game::lastOfChain(
+inline constexpr CompletionPlan kBurrowWin = game::lastOfChain(
     {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, SceneTarget::at(0), "EndScene"}, "Burrows");
 // Winter-like: one goal, the audio source on its own object, entered through Win().
-inline constexpr CompletionSpec kSnowWin{kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5,
+inline constexpr CompletionPlan kSnowWin{kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5,
                                          SceneTarget::named("after"), "EndScene", EntryPoint::Win};
 
 class OrchardWin final : public game::CompletionController<OrchardWin, kOrchardWin> {};
