@@ -22,8 +22,6 @@
 // people who want to listen to them.
 #pragma once
 
-#include "synth/recipe_reader.h"
-
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -31,59 +29,61 @@
 #include <variant>
 #include <vector>
 
+#include "synth/recipe_reader.h"
+
 namespace synth {
 
 enum class Wave { sine, triangle, square, noise };
 enum class FilterType { lowpass, bandpass, highpass };
 
 struct Envelope {
-    double attack = 0.005;
-    double decay = 0.08;
-    double sustain = 0.7;  // level held after the decay, 0..1
-    double release = 0.08;
+  double attack = 0.005;
+  double decay = 0.08;
+  double sustain = 0.7;  // level held after the decay, 0..1
+  double release = 0.08;
 };
 
 struct Filter {
-    FilterType type = FilterType::lowpass;
-    double from_hz = 1000.0;
-    double to_hz = 1000.0;  // the cutoff sweeps from..to over the voice's length
-    double q = 0.707;
+  FilterType type = FilterType::lowpass;
+  double from_hz = 1000.0;
+  double to_hz = 1000.0;  // the cutoff sweeps from..to over the voice's length
+  double q = 0.707;
 };
 
 struct Vibrato {
-    double rate_hz = 6.0;
-    double depth_semitones = 0.3;
+  double rate_hz = 6.0;
+  double depth_semitones = 0.3;
 };
 
 struct Voice {
-    double at = 0.0;
-    double dur = 0.1;
-    Wave wave = Wave::sine;
-    double pitch_hz = 440.0;
-    std::optional<double> to_hz;
-    double slide = 0.0;  // seconds; 0 means "over the held time"
-    bool linear_slide = false;
-    double volume = 1.0;
-    Envelope env;
-    std::optional<Filter> filter;
-    std::optional<Vibrato> vibrato;
+  double at = 0.0;
+  double dur = 0.1;
+  Wave wave = Wave::sine;
+  double pitch_hz = 440.0;
+  std::optional<double> to_hz;
+  double slide = 0.0;  // seconds; 0 means "over the held time"
+  bool linear_slide = false;
+  double volume = 1.0;
+  Envelope env;
+  std::optional<Filter> filter;
+  std::optional<Vibrato> vibrato;
 };
 
 struct Clip {
-    std::string name;
-    double peak_dbfs = -6.0;
-    double fade_in = 0.003;   // seconds
-    double fade_out = 0.010;  // seconds
-    double tail = 0.0;        // extra silence after the last voice, seconds
-    std::vector<Voice> voices;
-    std::string path;  // place in the recipe, e.g. "clips[2]"
+  std::string name;
+  double peak_dbfs = -6.0;
+  double fade_in = 0.003;   // seconds
+  double fade_out = 0.010;  // seconds
+  double tail = 0.0;        // extra silence after the last voice, seconds
+  std::vector<Voice> voices;
+  std::string path;  // place in the recipe, e.g. "clips[2]"
 };
 
 struct SoundRecipe {
-    std::string file_label;
-    int sample_rate = 22050;
-    std::uint32_t seed = 1;
-    std::vector<Clip> clips;
+  std::string file_label;
+  int sample_rate = 22050;
+  std::uint32_t seed = 1;
+  std::vector<Clip> clips;
 };
 
 // A fault in a recipe is a RecipeError (synth/recipe_reader.h); what() is the whole

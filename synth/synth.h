@@ -1,10 +1,10 @@
 // Turns clip recipes into samples.
 #pragma once
 
-#include "synth/sound_recipe.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "synth/sound_recipe.h"
 
 namespace synth {
 
@@ -20,22 +20,22 @@ std::vector<float> render_clip(const Clip& clip, int sample_rate, std::uint32_t 
 // render_clip a voice at a time, so that the work can be spread over several
 // frames; the result is the same. The clip must outlive the renderer.
 class ClipRenderer {
-public:
-    ClipRenderer(const Clip& clip, int sample_rate, std::uint32_t recipe_seed);
-    // Mixes in the next voice; false when there was none left.
-    bool step();
-    [[nodiscard]] bool done() const noexcept { return next_ == clip_->voices.size(); }
-    // Mixes in what is left, fades and scales: render_clip's result, or no
-    // samples at all for a silent clip (nothing is thrown here: the web build of
-    // the game has no exceptions).
-    [[nodiscard]] std::vector<float> finish();
+ public:
+  ClipRenderer(const Clip& clip, int sample_rate, std::uint32_t recipe_seed);
+  // Mixes in the next voice; false when there was none left.
+  bool step();
+  [[nodiscard]] bool done() const noexcept { return next_ == clip_->voices.size(); }
+  // Mixes in what is left, fades and scales: render_clip's result, or no
+  // samples at all for a silent clip (nothing is thrown here: the web build of
+  // the game has no exceptions).
+  [[nodiscard]] std::vector<float> finish();
 
-private:
-    const Clip* clip_;
-    int sample_rate_;
-    std::uint32_t seed_;
-    std::size_t next_ = 0;
-    std::vector<double> mix_;
+ private:
+  const Clip* clip_;
+  int sample_rate_;
+  std::uint32_t seed_;
+  std::size_t next_ = 0;
+  std::vector<double> mix_;
 };
 
 // Rounds to 16-bit samples.

@@ -2,12 +2,12 @@
 // holds exactly what the first scenes and the prefabs they use name (by "prefab" and by
 // "prefab:NAME" in behaviours, sprites in behaviour parameters too), each chain gets a
 // page with what no earlier page has, and the rest share a last page.
-#include "pages.hpp"
-#include "tool_test_support.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "pages.hpp"
+#include "tool_test_support.hpp"
 
 namespace {
 
@@ -16,99 +16,98 @@ using namespace tool_tests;
 // Sprite names by page group.
 std::map<std::string, std::set<std::string>> groups(const atlas::Recipe& recipe,
                                                     const std::vector<atlas::PagePlan>& plan) {
-    std::map<std::string, std::set<std::string>> out;
-    for (const auto& page : plan) {
-        for (std::size_t i : page.sprites) out[page.group].insert(recipe.sprites[i].name);
-    }
-    return out;
+  std::map<std::string, std::set<std::string>> out;
+  for (const auto& page : plan) {
+    for (std::size_t i : page.sprites) out[page.group].insert(recipe.sprites[i].name);
+  }
+  return out;
 }
 
 class SmallContent : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir_ / "scenes");
-        std::filesystem::create_directories(dir_ / "prefabs");
-        write_text(dir_ / "scenes/scenes.json", R"({"scenes": [
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "prefabs");
+    write_text(dir_ / "scenes/scenes.json", R"({"scenes": [
             {"index": 0, "name": "Menu", "file": "menu.json"},
             {"index": 1, "name": "Pond", "file": "pond_1.json"},
             {"index": 2, "name": "pond_2", "file": "pond_2.json"},
             {"index": 3, "name": "hill_1", "file": "hill_1.json"}]})");
-        // The menu: a sprite of its own, a prefab instance that keeps the prefab's
-        // sprite, one that replaces it, and a behaviour that spawns a prefab and names
-        // pictures in a list; object names that happen to be sprite names are no use.
-        write_text(dir_ / "scenes/menu.json", R"({"objects": [
+    // The menu: a sprite of its own, a prefab instance that keeps the prefab's
+    // sprite, one that replaces it, and a behaviour that spawns a prefab and names
+    // pictures in a list; object names that happen to be sprite names are no use.
+    write_text(dir_ / "scenes/menu.json", R"({"objects": [
             {"name": "sun", "sprite": {"sprite": "sun"}},
             {"prefab": "button", "name": "b1"},
             {"prefab": "framed", "name": "b2", "sprite": {"sprite": "moon"}},
             {"name": "c", "behaviours": [{"class": "Menu", "EndScene": "prefab:curtain", "objects": ["./x"],
                                           "S_objects": ["star", "nothing_like_a_sprite"]}],
              "children": [{"name": "leaf", "sprite": {"sprite": "leaf", "size": [1, 1]}}]}]})");
-        write_text(dir_ / "prefabs/button.json", R"({"name": "button", "sprite": {"sprite": "play"}})");
-        write_text(dir_ / "prefabs/framed.json", R"({"name": "framed", "sprite": {"sprite": "frame"}})");
-        write_text(dir_ / "prefabs/curtain.json",
-                   R"({"name": "curtain", "children": [{"name": "s", "sprite": {"sprite": "sparkle"}}]})");
-        write_text(dir_ / "scenes/pond_1.json", R"({"objects": [{"name": "fish", "sprite": {"sprite": "fish"}},
+    write_text(dir_ / "prefabs/button.json", R"({"name": "button", "sprite": {"sprite": "play"}})");
+    write_text(dir_ / "prefabs/framed.json", R"({"name": "framed", "sprite": {"sprite": "frame"}})");
+    write_text(dir_ / "prefabs/curtain.json",
+               R"({"name": "curtain", "children": [{"name": "s", "sprite": {"sprite": "sparkle"}}]})");
+    write_text(dir_ / "scenes/pond_1.json", R"({"objects": [{"name": "fish", "sprite": {"sprite": "fish"}},
             {"name": "sun", "sprite": {"sprite": "sun"}}]})");
-        write_text(dir_ / "scenes/pond_2.json", R"({"objects": [{"name": "frog", "sprite": {"sprite": "frog"}},
+    write_text(dir_ / "scenes/pond_2.json", R"({"objects": [{"name": "frog", "sprite": {"sprite": "frog"}},
             {"prefab": "framed", "name": "f"}]})");
-        write_text(dir_ / "scenes/hill_1.json", R"({"objects": [{"name": "goat", "sprite": {"sprite": "goat"}},
+    write_text(dir_ / "scenes/hill_1.json", R"({"objects": [{"name": "goat", "sprite": {"sprite": "goat"}},
             {"name": "fish", "sprite": {"sprite": "fish"}}]})");
-        std::string sprites;
-        for (const char* name : {"sun", "moon", "play", "frame", "star", "leaf", "sparkle", "fish", "frog", "goat",
-                                 "spare", "b1"}) {
-            sprites += std::string(sprites.empty() ? "" : ",") + R"({"name": ")" + name +
-                       R"(", "emoji": "1F431", "px": 16})";
-        }
-        recipe_ = atlas::parse_recipe(R"({"sprites": [)" + sprites + "]}", "sprites.json");
-        for (const auto& s : recipe_.sprites) names_.insert(s.name);
+    std::string sprites;
+    for (const char* name :
+         {"sun", "moon", "play", "frame", "star", "leaf", "sparkle", "fish", "frog", "goat", "spare", "b1"}) {
+      sprites += std::string(sprites.empty() ? "" : ",") + R"({"name": ")" + name + R"(", "emoji": "1F431", "px": 16})";
     }
-    TempDir dir_;
-    atlas::Recipe recipe_;
-    std::set<std::string> names_;
+    recipe_ = atlas::parse_recipe(R"({"sprites": [)" + sprites + "]}", "sprites.json");
+    for (const auto& s : recipe_.sprites) names_.insert(s.name);
+  }
+  TempDir dir_;
+  atlas::Recipe recipe_;
+  std::set<std::string> names_;
 };
 
 TEST_F(SmallContent, FirstPageHoldsExactlyTheFirstScenesPicturesAndEachChainAPage) {
-    const auto scenes = atlas::scan_content(dir_.path().string(), names_);
-    ASSERT_EQ(scenes.size(), 4u);
-    EXPECT_EQ(scenes[1].chain, "pond");
-    EXPECT_EQ(scenes[3].chain, "hill");
-    const auto plan = atlas::plan_pages(recipe_, scenes, {"Menu"});
-    ASSERT_EQ(plan.size(), 4u);
-    EXPECT_EQ(plan[0].group, "first");
-    const auto got = groups(recipe_, plan);
-    using Set = std::set<std::string>;
-    // "frame" is replaced by "moon" in the menu; the pond's second level uses it as is.
-    EXPECT_EQ(got.at("first"), (Set{"sun", "moon", "play", "star", "leaf", "sparkle"}));
-    EXPECT_EQ(got.at("pond"), (Set{"fish", "frog", "frame"}));
-    EXPECT_EQ(got.at("hill"), (Set{"goat"}));  // the fish is on the pond's page already
-    EXPECT_EQ(got.at("other"), (Set{"spare", "b1"}));
-    // Every sprite on exactly one page.
-    std::size_t placed = 0;
-    for (const auto& page : plan) placed += page.sprites.size();
-    EXPECT_EQ(placed, recipe_.sprites.size());
+  const auto scenes = atlas::scan_content(dir_.path().string(), names_);
+  ASSERT_EQ(scenes.size(), 4u);
+  EXPECT_EQ(scenes[1].chain, "pond");
+  EXPECT_EQ(scenes[3].chain, "hill");
+  const auto plan = atlas::plan_pages(recipe_, scenes, {"Menu"});
+  ASSERT_EQ(plan.size(), 4u);
+  EXPECT_EQ(plan[0].group, "first");
+  const auto got = groups(recipe_, plan);
+  using Set = std::set<std::string>;
+  // "frame" is replaced by "moon" in the menu; the pond's second level uses it as is.
+  EXPECT_EQ(got.at("first"), (Set{"sun", "moon", "play", "star", "leaf", "sparkle"}));
+  EXPECT_EQ(got.at("pond"), (Set{"fish", "frog", "frame"}));
+  EXPECT_EQ(got.at("hill"), (Set{"goat"}));  // the fish is on the pond's page already
+  EXPECT_EQ(got.at("other"), (Set{"spare", "b1"}));
+  // Every sprite on exactly one page.
+  std::size_t placed = 0;
+  for (const auto& page : plan) placed += page.sprites.size();
+  EXPECT_EQ(placed, recipe_.sprites.size());
 }
 
 TEST_F(SmallContent, MissingFilesAndUnknownFirstScenesAreNamed) {
-    struct Case {
-        const char* remove;  // a file to take away, or nullptr
-        std::vector<std::string> first;
-        std::string message;
-    };
-    const Case cases[] = {
-        {nullptr, {"Menu", "Nowhere"}, "no scene Nowhere"},
-        {"prefabs/curtain.json", {"Menu"}, "prefabs/curtain.json: cannot open file"},
-        {"scenes/hill_1.json", {"Menu"}, "scenes/hill_1.json: cannot open file"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        if (c.remove) std::filesystem::remove(dir_ / c.remove);
-        try {
-            atlas::plan_pages(recipe_, atlas::scan_content(dir_.path().string(), names_), c.first);
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const tools::RecipeError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+  struct Case {
+    const char* remove;  // a file to take away, or nullptr
+    std::vector<std::string> first;
+    std::string message;
+  };
+  const Case cases[] = {
+      {nullptr, {"Menu", "Nowhere"}, "no scene Nowhere"},
+      {"prefabs/curtain.json", {"Menu"}, "prefabs/curtain.json: cannot open file"},
+      {"scenes/hill_1.json", {"Menu"}, "scenes/hill_1.json: cannot open file"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.remove) std::filesystem::remove(dir_ / c.remove);
+    try {
+      atlas::plan_pages(recipe_, atlas::scan_content(dir_.path().string(), names_), c.first);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const tools::RecipeError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
 }
 
 }  // namespace

@@ -11,36 +11,46 @@ namespace atlas {
 // Premultiplied RGBA, one float per channel in 0..1. Pictures are kept in this
 // form while they are resized so that transparent pixels don't darken edges.
 struct PremulImage {
-    int width = 0;
-    int height = 0;
-    std::vector<float> rgba;  // width * height * 4
+  int width = 0;
+  int height = 0;
+  std::vector<float> rgba;  // width * height * 4
 
-    PremulImage() = default;
-    PremulImage(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0.0f) {}
+  PremulImage() = default;
+  PremulImage(int w, int h)
+      : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0.0f) {}
 
-    float* at(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4]; }
-    const float* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4]; }
+  float* at(int x, int y) {
+    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  }
+  const float* at(int x, int y) const {
+    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  }
 };
 
 // Straight (not premultiplied) 8-bit RGBA, the form written to the PNG.
 struct Rgba8Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
 
-    Rgba8Image() = default;
-    Rgba8Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
+  Rgba8Image() = default;
+  Rgba8Image(int w, int h)
+      : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
 
-    std::uint8_t* at(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4]; }
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4]; }
+  std::uint8_t* at(int x, int y) {
+    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  }
+  const std::uint8_t* at(int x, int y) const {
+    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  }
 };
 
 struct Rect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const Rect&) const = default;
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // Smallest rectangle holding every pixel with any coverage. Empty (w == 0)

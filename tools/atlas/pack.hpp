@@ -1,23 +1,23 @@
 // Places rectangles into one power-of-two sized sheet.
 #pragma once
 
-#include "image.hpp"
-
 #include <optional>
 #include <vector>
+
+#include "image.hpp"
 
 namespace atlas {
 
 struct Size {
-    int w = 0;
-    int h = 0;
+  int w = 0;
+  int h = 0;
 };
 
 struct Packing {
-    int width = 0;
-    int height = 0;
-    // Top-left corner of each input rectangle (inside its padding), in input order.
-    std::vector<Rect> rects;
+  int width = 0;
+  int height = 0;
+  // Top-left corner of each input rectangle (inside its padding), in input order.
+  std::vector<Rect> rects;
 };
 
 // Packs the rectangles, each surrounded by `padding` free pixels on every

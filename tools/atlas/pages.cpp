@@ -1,10 +1,10 @@
 #include "pages.hpp"
 
-#include "recipe_reader.hpp"
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
+
+#include "recipe_reader.hpp"
 
 namespace atlas {
 
@@ -14,187 +14,188 @@ using tools::RecipeError;
 namespace {
 
 std::string chain_of(const std::string& file) {
-    std::string stem = std::filesystem::path(file).stem().string();
-    const std::size_t underscore = stem.find_last_of('_');
-    if (underscore != std::string::npos && underscore + 1 < stem.size() &&
-        stem.find_first_not_of("0123456789", underscore + 1) == std::string::npos) {
-        stem.resize(underscore);
-    }
-    return stem;
+  std::string stem = std::filesystem::path(file).stem().string();
+  const std::size_t underscore = stem.find_last_of('_');
+  if (underscore != std::string::npos && underscore + 1 < stem.size() &&
+      stem.find_first_not_of("0123456789", underscore + 1) == std::string::npos) {
+    stem.resize(underscore);
+  }
+  return stem;
 }
 
 class Scanner {
-public:
-    Scanner(std::string content_dir, const std::set<std::string>& sprite_names)
-        : dir_(std::move(content_dir)), names_(sprite_names) {}
+ public:
+  Scanner(std::string content_dir, const std::set<std::string>& sprite_names)
+      : dir_(std::move(content_dir)), names_(sprite_names) {}
 
-    void scene(const std::string& file, std::set<std::string>& out) {
-        const json root = read(dir_ + "/scenes/" + file);
-        if (root.contains("objects") && root["objects"].is_array()) {
-            for (const json& o : root["objects"]) object(o, out);
-        }
+  void scene(const std::string& file, std::set<std::string>& out) {
+    const json root = read(dir_ + "/scenes/" + file);
+    if (root.contains("objects") && root["objects"].is_array()) {
+      for (const json& o : root["objects"]) object(o, out);
     }
+  }
 
-private:
-    json read(const std::string& path) {
-        const std::string label = path;
-        return tools::parse_json(tools::read_text_file(path), label);
+ private:
+  json read(const std::string& path) {
+    const std::string label = path;
+    return tools::parse_json(tools::read_text_file(path), label);
+  }
+
+  const json& prefab(const std::string& name) {
+    auto it = prefabs_.find(name);
+    if (it == prefabs_.end()) it = prefabs_.emplace(name, read(dir_ + "/prefabs/" + name + ".json")).first;
+    return it->second;
+  }
+
+  void named(const json& v, std::set<std::string>& out) {
+    if (v.is_string()) {
+      const std::string& s = v.get_ref<const std::string&>();
+      if (s.rfind("prefab:", 0) == 0) {
+        templ(s.substr(7), out);
+      } else if (names_.count(s)) {
+        out.insert(s);
+      }
+    } else if (v.is_array()) {
+      for (const json& item : v) named(item, out);
     }
+  }
 
-    const json& prefab(const std::string& name) {
-        auto it = prefabs_.find(name);
-        if (it == prefabs_.end()) it = prefabs_.emplace(name, read(dir_ + "/prefabs/" + name + ".json")).first;
-        return it->second;
+  // A prefab spawned by a behaviour: all of it.
+  void templ(const std::string& name, std::set<std::string>& out) {
+    if (!seen_templates_.insert(name).second) {
+      out.insert(template_sprites_[name].begin(), template_sprites_[name].end());
+      return;
     }
+    std::set<std::string> own;
+    object(prefab(name), own);
+    template_sprites_[name] = own;
+    out.insert(own.begin(), own.end());
+  }
 
-    void named(const json& v, std::set<std::string>& out) {
-        if (v.is_string()) {
-            const std::string& s = v.get_ref<const std::string&>();
-            if (s.rfind("prefab:", 0) == 0) {
-                templ(s.substr(7), out);
-            } else if (names_.count(s)) {
-                out.insert(s);
-            }
-        } else if (v.is_array()) {
-            for (const json& item : v) named(item, out);
+  void object(const json& o, std::set<std::string>& out) {
+    if (!o.is_object()) return;
+    if (auto p = o.find("prefab"); p != o.end() && p->is_string()) {
+      // The instance's own keys replace the prefab's, component blocks key by key:
+      // what it leaves alone comes from the prefab.
+      json merged = prefab(p->get<std::string>());
+      for (const auto& [k, v] : o.items()) {
+        if (k == "prefab") continue;
+        if (v.is_object() && merged.contains(k) && merged[k].is_object()) {
+          for (const auto& [ck, cv] : v.items()) merged[k][ck] = cv;
+        } else if (k != "behaviours") {
+          merged[k] = v;
         }
+      }
+      if (o.contains("behaviours")) {
+        for (const json& b : o["behaviours"]) behaviour(b, out);
+      }
+      merged.erase("prefab");
+      object(merged, out);
+      return;
     }
-
-    // A prefab spawned by a behaviour: all of it.
-    void templ(const std::string& name, std::set<std::string>& out) {
-        if (!seen_templates_.insert(name).second) {
-            out.insert(template_sprites_[name].begin(), template_sprites_[name].end());
-            return;
-        }
-        std::set<std::string> own;
-        object(prefab(name), own);
-        template_sprites_[name] = own;
-        out.insert(own.begin(), own.end());
+    if (auto s = o.find("sprite"); s != o.end() && s->is_object()) {
+      if (auto n = s->find("sprite"); n != s->end() && n->is_string() && names_.count(n->get<std::string>())) {
+        out.insert(n->get<std::string>());
+      }
     }
-
-    void object(const json& o, std::set<std::string>& out) {
-        if (!o.is_object()) return;
-        if (auto p = o.find("prefab"); p != o.end() && p->is_string()) {
-            // The instance's own keys replace the prefab's, component blocks key by key:
-            // what it leaves alone comes from the prefab.
-            json merged = prefab(p->get<std::string>());
-            for (const auto& [k, v] : o.items()) {
-                if (k == "prefab") continue;
-                if (v.is_object() && merged.contains(k) && merged[k].is_object()) {
-                    for (const auto& [ck, cv] : v.items()) merged[k][ck] = cv;
-                } else if (k != "behaviours") {
-                    merged[k] = v;
-                }
-            }
-            if (o.contains("behaviours")) {
-                for (const json& b : o["behaviours"]) behaviour(b, out);
-            }
-            merged.erase("prefab");
-            object(merged, out);
-            return;
-        }
-        if (auto s = o.find("sprite"); s != o.end() && s->is_object()) {
-            if (auto n = s->find("sprite"); n != s->end() && n->is_string() && names_.count(n->get<std::string>())) {
-                out.insert(n->get<std::string>());
-            }
-        }
-        if (auto b = o.find("behaviours"); b != o.end() && b->is_array()) {
-            for (const json& item : *b) behaviour(item, out);
-        }
-        if (auto c = o.find("children"); c != o.end() && c->is_array()) {
-            for (const json& child : *c) object(child, out);
-        }
+    if (auto b = o.find("behaviours"); b != o.end() && b->is_array()) {
+      for (const json& item : *b) behaviour(item, out);
     }
-
-    void behaviour(const json& b, std::set<std::string>& out) {
-        if (!b.is_object()) return;
-        for (const auto& [k, v] : b.items()) {
-            if (k != "class") named(v, out);
-        }
+    if (auto c = o.find("children"); c != o.end() && c->is_array()) {
+      for (const json& child : *c) object(child, out);
     }
+  }
 
-    std::string dir_;
-    const std::set<std::string>& names_;
-    std::map<std::string, json> prefabs_;
-    std::set<std::string> seen_templates_;
-    std::map<std::string, std::set<std::string>> template_sprites_;
+  void behaviour(const json& b, std::set<std::string>& out) {
+    if (!b.is_object()) return;
+    for (const auto& [k, v] : b.items()) {
+      if (k != "class") named(v, out);
+    }
+  }
+
+  std::string dir_;
+  const std::set<std::string>& names_;
+  std::map<std::string, json> prefabs_;
+  std::set<std::string> seen_templates_;
+  std::map<std::string, std::set<std::string>> template_sprites_;
 };
 
 }  // namespace
 
 std::vector<SceneUse> scan_content(const std::string& content_dir, const std::set<std::string>& sprite_names) {
-    const std::string list_file = content_dir + "/scenes/scenes.json";
-    const json list = tools::parse_json(tools::read_text_file(list_file), list_file);
-    const tools::RecipeReader reader(list_file);
-    const json& scenes = reader.expect_array(list, "", "scenes");
-    Scanner scanner(content_dir, sprite_names);
-    std::vector<SceneUse> out;
-    for (std::size_t i = 0; i < scenes.size(); ++i) {
-        const std::string path = tools::RecipeReader::index_path("scenes", i);
-        if (!scenes[i].is_object()) reader.fail(path, "expected an object");
-        SceneUse use;
-        use.name = reader.get_string(scenes[i], path, "name");
-        const std::string file = reader.get_string(scenes[i], path, "file");
-        if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos) {
-            reader.fail(tools::RecipeReader::member_path(path, "file"), "expected a file name in the scenes folder");
-        }
-        use.chain = chain_of(file);
-        scanner.scene(file, use.sprites);
-        out.push_back(std::move(use));
+  const std::string list_file = content_dir + "/scenes/scenes.json";
+  const json list = tools::parse_json(tools::read_text_file(list_file), list_file);
+  const tools::RecipeReader reader(list_file);
+  const json& scenes = reader.expect_array(list, "", "scenes");
+  Scanner scanner(content_dir, sprite_names);
+  std::vector<SceneUse> out;
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    const std::string path = tools::RecipeReader::index_path("scenes", i);
+    if (!scenes[i].is_object()) reader.fail(path, "expected an object");
+    SceneUse use;
+    use.name = reader.get_string(scenes[i], path, "name");
+    const std::string file = reader.get_string(scenes[i], path, "file");
+    if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos) {
+      reader.fail(tools::RecipeReader::member_path(path, "file"), "expected a file name in the scenes folder");
     }
-    return out;
+    use.chain = chain_of(file);
+    scanner.scene(file, use.sprites);
+    out.push_back(std::move(use));
+  }
+  return out;
 }
 
 std::vector<PagePlan> plan_pages(const Recipe& recipe, const std::vector<SceneUse>& scenes,
                                  const std::vector<std::string>& first_scenes) {
-    std::map<std::string, int> page_of;
-    std::vector<PagePlan> pages;
-    pages.push_back({"first", {}});
-    std::set<std::string> first;
-    for (const std::string& name : first_scenes) {
-        bool found = false;
-        for (const SceneUse& s : scenes) {
-            if (s.name != name) continue;
-            found = true;
-            for (const std::string& sprite : s.sprites) page_of.emplace(sprite, 0);
-        }
-        if (!found) throw RecipeError("scenes/scenes.json: no scene " + name + " (named by --first-scenes)");
-        first.insert(name);
-    }
-    std::vector<std::string> chains;
-    std::map<std::string, std::set<std::string>> chain_sprites;
+  std::map<std::string, int> page_of;
+  std::vector<PagePlan> pages;
+  pages.push_back({"first", {}});
+  std::set<std::string> first;
+  for (const std::string& name : first_scenes) {
+    bool found = false;
     for (const SceneUse& s : scenes) {
-        if (first.count(s.name)) continue;
-        if (!chain_sprites.count(s.chain)) chains.push_back(s.chain);
-        chain_sprites[s.chain].insert(s.sprites.begin(), s.sprites.end());
+      if (s.name != name) continue;
+      found = true;
+      for (const std::string& sprite : s.sprites) page_of.emplace(sprite, 0);
     }
-    for (const std::string& chain : chains) {
-        const int page = static_cast<int>(pages.size());
-        pages.push_back({chain, {}});
-        for (const std::string& sprite : chain_sprites[chain]) page_of.emplace(sprite, page);
+    if (!found) throw RecipeError("scenes/scenes.json: no scene " + name + " (named by --first-scenes)");
+    first.insert(name);
+  }
+  std::vector<std::string> chains;
+  std::map<std::string, std::set<std::string>> chain_sprites;
+  for (const SceneUse& s : scenes) {
+    if (first.count(s.name)) continue;
+    if (!chain_sprites.count(s.chain)) chains.push_back(s.chain);
+    chain_sprites[s.chain].insert(s.sprites.begin(), s.sprites.end());
+  }
+  for (const std::string& chain : chains) {
+    const int page = static_cast<int>(pages.size());
+    pages.push_back({chain, {}});
+    for (const std::string& sprite : chain_sprites[chain]) page_of.emplace(sprite, page);
+  }
+  // Texts said in every language: each language's on a page of its own, so that a
+  // player's device fetches only its own language's.
+  for (const SpriteRecipe& sprite : recipe.sprites) {
+    if (sprite.page_group.empty() || page_of.count(sprite.name)) continue;
+    auto group =
+        std::find_if(pages.begin(), pages.end(), [&](const PagePlan& p) { return p.group == sprite.page_group; });
+    if (group == pages.end()) {
+      pages.push_back({sprite.page_group, {}});
+      group = pages.end() - 1;
     }
-    // Texts said in every language: each language's on a page of its own, so that a
-    // player's device fetches only its own language's.
-    for (const SpriteRecipe& sprite : recipe.sprites) {
-        if (sprite.page_group.empty() || page_of.count(sprite.name)) continue;
-        auto group = std::find_if(pages.begin(), pages.end(), [&](const PagePlan& p) { return p.group == sprite.page_group; });
-        if (group == pages.end()) {
-            pages.push_back({sprite.page_group, {}});
-            group = pages.end() - 1;
-        }
-        page_of.emplace(sprite.name, static_cast<int>(group - pages.begin()));
-    }
-    const int other = static_cast<int>(pages.size());
-    pages.push_back({"other", {}});
-    for (std::size_t i = 0; i < recipe.sprites.size(); ++i) {
-        auto it = page_of.find(recipe.sprites[i].name);
-        pages[static_cast<std::size_t>(it == page_of.end() ? other : it->second)].sprites.push_back(i);
-    }
-    std::vector<PagePlan> kept;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p == 0 || !pages[p].sprites.empty()) kept.push_back(std::move(pages[p]));
-    }
-    return kept;
+    page_of.emplace(sprite.name, static_cast<int>(group - pages.begin()));
+  }
+  const int other = static_cast<int>(pages.size());
+  pages.push_back({"other", {}});
+  for (std::size_t i = 0; i < recipe.sprites.size(); ++i) {
+    auto it = page_of.find(recipe.sprites[i].name);
+    pages[static_cast<std::size_t>(it == page_of.end() ? other : it->second)].sprites.push_back(i);
+  }
+  std::vector<PagePlan> kept;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    if (p == 0 || !pages[p].sprites.empty()) kept.push_back(std::move(pages[p]));
+  }
+  return kept;
 }
 
 }  // namespace atlas

@@ -8,19 +8,19 @@
 // draws them).
 #pragma once
 
-#include "recipe.hpp"
-
 #include <set>
 #include <string>
 #include <vector>
+
+#include "recipe.hpp"
 
 namespace atlas {
 
 // The sprites one scene (with the prefabs it uses) names.
 struct SceneUse {
-    std::string name;   // as in scenes.json
-    std::string chain;  // the file's stem without its trailing _N: "fruit" for fruit_3.json
-    std::set<std::string> sprites;
+  std::string name;   // as in scenes.json
+  std::string chain;  // the file's stem without its trailing _N: "fruit" for fruit_3.json
+  std::set<std::string> sprites;
 };
 
 // Reads content/scenes/scenes.json, every scene it lists and the prefabs they use
@@ -31,8 +31,8 @@ struct SceneUse {
 std::vector<SceneUse> scan_content(const std::string& content_dir, const std::set<std::string>& sprite_names);
 
 struct PagePlan {
-    std::string group;                 // "first", a chain's name, or "other"
-    std::vector<std::size_t> sprites;  // indices into the recipe, in recipe order
+  std::string group;                 // "first", a chain's name, or "other"
+  std::vector<std::size_t> sprites;  // indices into the recipe, in recipe order
 };
 
 // Page 0 holds the sprites the `first_scenes` use; then a page per chain, in the order

@@ -1,11 +1,11 @@
 // PNG encoding and decoding for the atlas (8-bit straight RGBA).
 #pragma once
 
-#include "image.hpp"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "image.hpp"
 
 namespace atlas {
 

@@ -17,18 +17,18 @@
 namespace atlas {
 
 struct PoEntry {
-    std::string context;  // msgctxt, empty when the entry has none
-    std::string id;       // msgid
-    std::string str;      // msgstr
-    bool fuzzy = false;   // "#, fuzzy": a translation still to be checked
-    int line = 0;         // where the entry starts
+  std::string context;  // msgctxt, empty when the entry has none
+  std::string id;       // msgid
+  std::string str;      // msgstr
+  bool fuzzy = false;   // "#, fuzzy": a translation still to be checked
+  int line = 0;         // where the entry starts
 };
 
 struct PoFile {
-    std::string label;  // how the file is named in messages
-    int last_line = 0;
-    std::map<std::string, std::string> header;  // "Language" -> "de", from the entry with an empty msgid
-    std::vector<PoEntry> entries;               // in file order, without the header
+  std::string label;  // how the file is named in messages
+  int last_line = 0;
+  std::map<std::string, std::string> header;  // "Language" -> "de", from the entry with an empty msgid
+  std::vector<PoEntry> entries;               // in file order, without the header
 };
 
 // Parses .po text. Throws tools::RecipeError "LABEL:LINE: reason" for anything it

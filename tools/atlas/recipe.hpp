@@ -21,8 +21,6 @@
 // box's size so that the scenes lay them out alike.
 #pragma once
 
-#include "recipe_reader.hpp"
-
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,51 +28,53 @@
 #include <variant>
 #include <vector>
 
+#include "recipe_reader.hpp"
+
 namespace atlas {
 
 struct EmojiSprite {
-    std::uint32_t codepoint = 0;
-    std::optional<tools::Rgb> tint;
-    bool trim = true;
+  std::uint32_t codepoint = 0;
+  std::optional<tools::Rgb> tint;
+  bool trim = true;
 };
 
 // `left` is the start of the line: the right side for a right-to-left paragraph.
 enum class Align { left, center };
 
 struct BoxSize {
-    int w = 0;
-    int h = 0;
+  int w = 0;
+  int h = 0;
 };
 
 struct TextSprite {
-    std::string text;  // UTF-8, "{key}" references already replaced
-    tools::Rgb colour;
-    std::string font = "DejaVuSans";
-    std::optional<int> max_width_px;
-    Align align = Align::center;
-    double line_spacing = 1.0;
-    std::optional<BoxSize> box;  // drawn at exactly this size; the text must fit it
-    std::string language;        // a BCP 47 tag for shaping ("de", "ar"), empty when unknown
+  std::string text;  // UTF-8, "{key}" references already replaced
+  tools::Rgb colour;
+  std::string font = "DejaVuSans";
+  std::optional<int> max_width_px;
+  Align align = Align::center;
+  double line_spacing = 1.0;
+  std::optional<BoxSize> box;  // drawn at exactly this size; the text must fit it
+  std::string language;        // a BCP 47 tag for shaping ("de", "ar"), empty when unknown
 };
 
 struct SpriteRecipe {
-    std::string name;
-    int px = 0;
-    std::variant<EmojiSprite, TextSprite> source;
-    std::string path;  // where it sits in the recipe, e.g. "sprites[4]"
-    // A text said in every language: its "text" before the {key} references are
-    // replaced, the msgid of its translations.
-    std::optional<std::string> translate;
-    std::string page_group;  // the page it goes on unless a scene names it: "lang-de"
-    // Where a translated text comes from ("content/translations/de.po:42"), named in
-    // messages about drawing it; empty for the recipe's own texts.
-    std::string source_place;
+  std::string name;
+  int px = 0;
+  std::variant<EmojiSprite, TextSprite> source;
+  std::string path;  // where it sits in the recipe, e.g. "sprites[4]"
+  // A text said in every language: its "text" before the {key} references are
+  // replaced, the msgid of its translations.
+  std::optional<std::string> translate;
+  std::string page_group;  // the page it goes on unless a scene names it: "lang-de"
+  // Where a translated text comes from ("content/translations/de.po:42"), named in
+  // messages about drawing it; empty for the recipe's own texts.
+  std::string source_place;
 };
 
 struct Recipe {
-    std::string file_label;  // how the file is named in messages
-    std::vector<SpriteRecipe> sprites;
-    std::map<std::string, std::string> strings;  // the "{key}" texts
+  std::string file_label;  // how the file is named in messages
+  std::vector<SpriteRecipe> sprites;
+  std::map<std::string, std::string> strings;  // the "{key}" texts
 };
 
 // Parses recipe text. Throws tools::RecipeError naming `file_label` and the

@@ -3,22 +3,22 @@
 // are found by their msgctxt, the sprite's name.
 #pragma once
 
-#include "po_file.hpp"
-#include "recipe.hpp"
-
 #include <string>
 #include <vector>
+
+#include "po_file.hpp"
+#include "recipe.hpp"
 
 namespace atlas {
 
 struct Language {
-    std::string code;  // "en", "de", ...: the file's stem
-    PoFile po;         // empty for English, the recipe's own language
+  std::string code;  // "en", "de", ...: the file's stem
+  PoFile po;         // empty for English, the recipe's own language
 };
 
-// English first, then every LANG.po in `dir` in the order of their names. Throws tools::RecipeError for a file that cannot be read
-// or parsed, a file name that is not a language code, or a header whose Language
-// differs from the file name.
+// English first, then every LANG.po in `dir` in the order of their names. Throws tools::RecipeError for a file that
+// cannot be read or parsed, a file name that is not a language code, or a header whose Language differs from the file
+// name.
 std::vector<Language> load_languages(const std::string& dir);
 
 // The recipe with every translated text replaced by one sprite per language, NAME@LANG,

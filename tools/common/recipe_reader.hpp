@@ -3,16 +3,15 @@
 //   content/art/sprites.json: sprites[4].emoji: no glyph for U+1F9FF
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include "synth/recipe_reader.h"
-
 #include <cstdint>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "synth/recipe_reader.h"
 
 namespace tools {
 
@@ -25,10 +24,10 @@ using synth::RecipeReader;
 std::string read_text_file(const std::string& path);
 
 struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    bool operator==(const Rgb&) const = default;
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  bool operator==(const Rgb&) const = default;
 };
 
 // Parses "#RRGGBB"; returns nothing for anything else.

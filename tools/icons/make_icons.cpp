@@ -16,12 +16,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -78,8 +77,9 @@ struct Premul {
 };
 Premul texel(const Image& atlas, const Rect& r, int x, int y) {
   if (x < 0 || y < 0 || x >= r.w || y >= r.h) return {};
-  const std::size_t i = (static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(atlas.width) +
-                         static_cast<std::size_t>(r.x + x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(r.y + y) * static_cast<std::size_t>(atlas.width) + static_cast<std::size_t>(r.x + x)) *
+      4;
   const float a = atlas.rgba[i + 3] / 255.0f;
   return {atlas.rgba[i] / 255.0f * a, atlas.rgba[i + 1] / 255.0f * a, atlas.rgba[i + 2] / 255.0f * a, a};
 }
@@ -92,9 +92,7 @@ Premul sample(const Image& atlas, const Rect& r, float u, float v) {
   Premul p00 = texel(atlas, r, x0, y0), p10 = texel(atlas, r, x0 + 1, y0);
   Premul p01 = texel(atlas, r, x0, y0 + 1), p11 = texel(atlas, r, x0 + 1, y0 + 1);
   auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
-  auto both = [&](float Premul::*c) {
-    return mix(mix(p00.*c, p10.*c, tx), mix(p01.*c, p11.*c, tx), ty);
-  };
+  auto both = [&](float Premul::*c) { return mix(mix(p00.*c, p10.*c, tx), mix(p01.*c, p11.*c, tx), ty); };
   return {both(&Premul::r), both(&Premul::g), both(&Premul::b), both(&Premul::a)};
 }
 
@@ -137,7 +135,8 @@ Image makeIcon(const Image& atlas, const Rect& sprite, int size, Rgb background)
       const float r = acc.r + background.r * (1 - acc.a);
       const float g = acc.g + background.g * (1 - acc.a);
       const float b = acc.b + background.b * (1 - acc.a);
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
       auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
       out.rgba[i] = byte(r);
       out.rgba[i + 1] = byte(g);
@@ -173,17 +172,25 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return fail(arg + ": needs a value");
     const std::string value = argv[++i];
-    if (arg == "--atlas") atlasDir = value;
-    else if (arg == "--sprite") spriteName = value;
-    else if (arg == "--out") outDir = value;
-    else if (arg == "--cut") cutFile = value;
-    else if (arg == "--sizes") sizesText = value;
-    else if (arg == "--background") colorText = value;
-    else return fail("unknown option " + arg);
+    if (arg == "--atlas")
+      atlasDir = value;
+    else if (arg == "--sprite")
+      spriteName = value;
+    else if (arg == "--out")
+      outDir = value;
+    else if (arg == "--cut")
+      cutFile = value;
+    else if (arg == "--sizes")
+      sizesText = value;
+    else if (arg == "--background")
+      colorText = value;
+    else
+      return fail("unknown option " + arg);
   }
   if (atlasDir.empty() || spriteName.empty() || (outDir.empty() == cutFile.empty()))
-    return fail("usage: make-icons --atlas DIR --sprite NAME (--out DIR [--sizes 192,512] [--background #RRGGBB] | "
-                "--cut FILE.png)");
+    return fail(
+        "usage: make-icons --atlas DIR --sprite NAME (--out DIR [--sizes 192,512] [--background #RRGGBB] | "
+        "--cut FILE.png)");
   const auto background = parseColor(colorText);
   if (!background) return fail("--background: expected #RRGGBB, got " + colorText);
 
@@ -202,7 +209,8 @@ int main(int argc, char** argv) {
   std::string pageFile = "atlas.png";
   if (const auto pages = index.find("pages"); pages != index.end() && pages->is_array()) {
     const auto page = s.value("page", 0);
-    if (page < 0 || static_cast<std::size_t>(page) >= pages->size() || !(*pages)[static_cast<std::size_t>(page)].contains("file"))
+    if (page < 0 || static_cast<std::size_t>(page) >= pages->size() ||
+        !(*pages)[static_cast<std::size_t>(page)].contains("file"))
       return fail(indexPath + ": sprite " + spriteName + " is on no page");
     pageFile = (*pages)[static_cast<std::size_t>(page)]["file"].get<std::string>();
   }
@@ -220,9 +228,11 @@ int main(int argc, char** argv) {
     cut.height = rect.h;
     const std::size_t row = static_cast<std::size_t>(rect.w) * 4;
     for (int y = 0; y < rect.h; ++y) {
-      const auto from = atlas->rgba.begin() + static_cast<std::ptrdiff_t>(
-                                                  (static_cast<std::size_t>(rect.y + y) * static_cast<std::size_t>(atlas->width) +
-                                                   static_cast<std::size_t>(rect.x)) * 4);
+      const auto from =
+          atlas->rgba.begin() +
+          static_cast<std::ptrdiff_t>((static_cast<std::size_t>(rect.y + y) * static_cast<std::size_t>(atlas->width) +
+                                       static_cast<std::size_t>(rect.x)) *
+                                      4);
       cut.rgba.insert(cut.rgba.end(), from, from + static_cast<std::ptrdiff_t>(row));
     }
     if (!writePng(cutFile, cut, why)) return fail(cutFile + ": " + why);
