@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev googletest libbenchmark-dev
   libsdl2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev
   fonts-noto-color-emoji fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth python3
   dpkg-dev file appstream desktop-file-utils lintian
 )
 if [[ "${GAME_DEPS_EXTRA:-}" != "" ]]; then
