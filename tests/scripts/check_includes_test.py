@@ -48,25 +48,47 @@ class IncludeDirection(unittest.TestCase):
             "platform/backend.h": '#include "engine/world.h"\n',
         }
         cases = [
-            # (what, extra files, the lines reported)
-            ("down the table", {"apps/main.cpp": '#include "minigames/fruit/basket.h"\n#include "platform/sdl/x.h"\n'
-                                                 '#include "platform/backend.h"\n',
-                                "platform/sdl/x.h": '#include "../backend.h"\n'}, []),
-            ("up the table", {"engine/world.cpp": '#include "engine/world.h"\n\n  #  include "../mechanics/drag.h"\n'},
-             ["engine/world.cpp:3: engine/world.cpp includes mechanics/drag.h: layer engine may not include layer mechanics"]),
-            ("one mini-game into another", {"minigames/toys/box.h": '#include "minigames/fruit/basket.h"\n'},
-             ["minigames/toys/box.h:1: minigames/toys/box.h includes minigames/fruit/basket.h: "
-              "layer minigames/toys may not include layer minigames/fruit"]),
-            ("a port into the backend interface and back", {"platform/sdl/x.h": '#include "platform/backend.h"\n',
-                                                            "platform/backend.cpp": '#include "sdl/x.h"\n'},
-             ["platform/backend.cpp:1: platform/backend.cpp includes platform/sdl/x.h: "
-              "layer backend may not include layer sdl"]),
-            ("a name found beside the file, not the one above it",
-             {"mechanics/world.h": "", "mechanics/glide.h": '#include "world.h"\n',
-              "engine/pointer.h": '#include "world.h"\n'}, []),
-            ("comments, system headers and names found nowhere", {"engine/a.cpp": '// #include "mechanics/drag.h"\n'
-                                                                  '#include <mechanics/drag.h>\n#include "gen/v.h"\n'},
-             []),
+            # (what, the files added to base, the lines reported)
+            (
+                "down the table",
+                {
+                    "apps/main.cpp": '#include "minigames/fruit/basket.h"\n#include "platform/sdl/x.h"\n',
+                    "platform/sdl/x.h": '#include "../backend.h"\n',
+                },
+                [],
+            ),
+            (
+                "up the table",
+                {"engine/world.cpp": '#include "engine/world.h"\n\n  #  include "../mechanics/drag.h"\n'},
+                ["engine/world.cpp:3: engine/world.cpp includes mechanics/drag.h: "
+                 "layer engine may not include layer mechanics"],
+            ),
+            (
+                "one mini-game into another",
+                {"minigames/toys/box.h": '#include "minigames/fruit/basket.h"\n'},
+                ["minigames/toys/box.h:1: minigames/toys/box.h includes minigames/fruit/basket.h: "
+                 "layer minigames/toys may not include layer minigames/fruit"],
+            ),
+            (
+                "a port into the backend interface and back",
+                {"platform/sdl/x.h": '#include "platform/backend.h"\n', "platform/backend.cpp": '#include "sdl/x.h"\n'},
+                ["platform/backend.cpp:1: platform/backend.cpp includes platform/sdl/x.h: "
+                 "layer backend may not include layer sdl"],
+            ),
+            (
+                "a name found beside the file, not the one elsewhere",
+                {
+                    "mechanics/world.h": "",
+                    "mechanics/glide.h": '#include "world.h"\n',
+                    "engine/pointer.h": '#include "world.h"\n',
+                },
+                [],
+            ),
+            (
+                "comments, system headers and names found nowhere",
+                {"engine/a.cpp": '// #include "mechanics/drag.h"\n#include <mechanics/drag.h>\n#include "gen/v.h"\n'},
+                [],
+            ),
         ]
         for what, extra, expected in cases:
             with self.subTest(what):
@@ -79,8 +101,11 @@ class IncludeDirection(unittest.TestCase):
             ("no README", None, "README.md: cannot read it"),
             ("no section", "# A game\n", 'no section headed "Layers"'),
             ("no table", "## Layers\n\ntext\n", 'the "Layers" section has no table'),
-            ("unknown layer", "## Layers\n\n| layer | folders | may include |\n|---|---|---|\n| a | `a/` | b |\n",
-             "README.md:5: layer a names an unknown layer b"),
+            (
+                "unknown layer",
+                "## Layers\n\n| layer | folders | may include |\n|---|---|---|\n| a | `a/` | b |\n",
+                "README.md:5: layer a names an unknown layer b",
+            ),
             ("wrong columns", "## Layers\n\n| layer | may include |\n|---|---|\n", "README.md:3: the table's columns"),
         ]
         for what, readme, message in cases:
