@@ -16,7 +16,7 @@ that occurs nowhere outside comments: not in any code, content, build or script 
 counts where the code names it (a file the program reads or the build writes). Names from outside the
 checkout are listed too, except the few below that comments here rightly mention, and so
 are files the build makes; review the list by hand. Paths with a placeholder in capitals
-(content/prefabs/NAME.json) are left out.
+(content/prefabs/NAME.json) or a one-letter part (key_N) are left out.
 
   scripts/comment-names.py [--root DIR] [FOLDER_OR_FILE ...]
 
@@ -39,11 +39,12 @@ BINARY = {".png", ".webp", ".ttf", ".otf", ".wav", ".ico", ".gz", ".deb"}
 IDENT = re.compile(r"[A-Za-z_~][A-Za-z0-9_]*")
 QUALIFIED = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(?:::~?[A-Za-z_][A-Za-z0-9_]*)+")
 CAMEL = re.compile(r"^_*[a-z][a-z0-9]*(?:[A-Z][a-z0-9]*)+$|^[A-Z][a-z0-9]+(?:[A-Z][a-z0-9]*)+$")
-SNAKE = re.compile(r"^_*[A-Za-z][A-Za-z0-9]*(?:_+[A-Za-z0-9]+)+_*$")
+SNAKE = re.compile(r"^_*[A-Za-z][A-Za-z0-9]*(?:_+[A-Za-z0-9]+)+_*$|^_+[A-Za-z][A-Za-z0-9]*$")
 PATH = re.compile(
     r"(?<![\w/.-])(?:[\w.-]+/)*[\w-]+\.(?:cpp|hpp|h|c|cc|mjs|js|json|py|sh|sim|po|html|css|cmake)(?![\w])")
 BACKTICK = re.compile(r"`([^`\n]+)`")
-PLACEHOLDER = re.compile(r"(?:^|[/._-])[A-Z]+(?:$|[/._-])")
+PLACEHOLDER = re.compile(r"(?:^|[/._-])[A-Z]+(?:$|[/._-])")  # content/prefabs/NAME.json
+NAME_PLACEHOLDER = re.compile(r"(?:^|_)[A-Z](?:_|$)")  # key_N, fruit_N
 
 # Names from outside the checkout that its comments mention on purpose: formats, products,
 # libraries and their macros.
@@ -235,7 +236,7 @@ def main():
 
     def exists(kind, name):
         if kind == "ident":
-            return name in words
+            return name in words or bool(NAME_PLACEHOLDER.search(name))
         if PLACEHOLDER.search(name):
             return True
         path = name.lstrip("./")

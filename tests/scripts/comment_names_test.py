@@ -20,6 +20,7 @@ FILES = {
         "int live_field = 0;  // see engine/world.cpp and engine/missing.cpp\n"  # 7
         "// reads atlas.json, written as \"atlas.json\" below; the pages are atlas/PAGE.png\n"  # 8
         'const char* a = "atlas.json";\n'  # 9
+        "int k = 0;  // _oldRoutine sets key_N of the K-th panel\n"  # 10
     ),
     "scripts/run.sh": (
         "#!/bin/sh\n"
@@ -35,6 +36,7 @@ EXPECTED = [
     "engine/world.cpp:2: World::oldStep",
     "engine/world.cpp:6: gone_field",
     "engine/world.cpp:7: engine/missing.cpp",
+    "engine/world.cpp:10: _oldRoutine",
     "scripts/run.sh:2: OLD_SETTING",
     "tools/gen.py:1: docOnlyName",
 ]
