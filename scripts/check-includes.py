@@ -2,10 +2,11 @@
 """Checks that every #include "..." goes down the layer table in the README.
 
 The README's "Layers" section holds a Markdown table with the columns layer, folders and
-may include. Each layer may include itself and the layers its row names; `*` names every
-layer of the rows above it. A folder written `minigames/*/` makes one layer of each folder
-in it (named by its path, `minigames/fruit`), none of which may include another. A file
-belongs to the layer of the longest folder that holds it.
+may include, the lowest layer first. Each layer may include itself and the layers its row
+names, all in rows before its own; `*` names every layer of the rows before its own. A
+folder written `minigames/*/` makes one layer of each folder in it (named by its path,
+`minigames/fruit`), none of which may include another. A file belongs to the layer of the
+longest folder that holds it.
 
   scripts/check-includes.py [--root DIR]
 
@@ -29,10 +30,9 @@ class TableError(Exception):
 
 
 class Layer:
-    def __init__(self, name, row, folder):
-        self.name = name
-        self.row = row  # the table row it came from (several for minigames/*/)
-        self.folder = folder  # "engine", "minigames/fruit", ...
+    def __init__(self, name, row):
+        self.name = name  # the row's name, or the folder's path for a row of `dir/*`
+        self.row = row  # the table row it came from (one row makes several for `dir/*`)
 
 
 class Row:
@@ -42,7 +42,6 @@ class Row:
         self.folders = folders
         self.allowed = allowed
         self.line = line
-        self.layers = []
 
 
 def markdown_cells(line):
@@ -103,6 +102,8 @@ def read_table(readme):
         for a in row.allowed:
             if a != "*" and a not in names:
                 raise TableError(f"{readme}:{row.line}: layer {row.name} names an unknown layer {a}")
+            if a != "*" and names[a].index >= row.index:
+                raise TableError(f"{readme}:{row.line}: layer {row.name} names layer {a}, which is not below it")
     return rows
 
 
@@ -117,13 +118,9 @@ def expand_layers(rows, root):
                 subfolders = os.listdir(base) if os.path.isdir(base) else []
                 for d in sorted(d for d in subfolders if os.path.isdir(os.path.join(base, d))):
                     path = f"{parent}/{d}"
-                    layer = Layer(path, row, path)
-                    row.layers.append(layer)
-                    by_folder[path] = layer
+                    by_folder[path] = Layer(path, row)
             else:
-                layer = Layer(row.name, row, folder)
-                row.layers.append(layer)
-                by_folder[folder] = layer
+                by_folder[folder] = Layer(row.name, row)
     return by_folder
 
 

@@ -106,6 +106,11 @@ class IncludeDirection(unittest.TestCase):
                 "## Layers\n\n| layer | folders | may include |\n|---|---|---|\n| a | `a/` | b |\n",
                 "README.md:5: layer a names an unknown layer b",
             ),
+            (
+                "a layer that names one above it",
+                "## Layers\n\n| layer | folders | may include |\n|---|---|---|\n| a | `a/` | b |\n| b | `b/` | a |\n",
+                "README.md:5: layer a names layer b, which is not below it",
+            ),
             ("wrong columns", "## Layers\n\n| layer | may include |\n|---|---|\n", "README.md:3: the table's columns"),
         ]
         for what, readme, message in cases:
