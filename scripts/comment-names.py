@@ -13,10 +13,11 @@ the given folders (all of the checkout by default), every
 
 that occurs nowhere outside comments: not in any code, content, build or script file
 (Markdown documents do not count), not as a file or folder name; a bare file name also
-counts where the code names it (a file the program reads or the build writes). Names from outside the
-checkout are listed too, except the few below that comments here rightly mention, and so
-are files the build makes; review the list by hand. Paths with a placeholder in capitals
-(content/prefabs/NAME.json) or a one-letter part (key_N) are left out.
+counts where the code names it (a file the program reads or the build writes). Paths with
+a placeholder in capitals (content/prefabs/NAME.json) and names with a one-letter part
+(key_N) are left out, and so are the few names from outside the checkout below that
+comments here mention on purpose. Other outside names, and paths the build makes, are
+listed: review the list by hand.
 
   scripts/comment-names.py [--root DIR] [FOLDER_OR_FILE ...]
 
