@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "engine/game_object.h"
+#include "platform/common/seeded_random.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -23,7 +24,7 @@ void framesOfScene(benchmark::State& state, int index) {
   for (auto _ : state) {
     headless::Simulator sim(*content.catalogue, content.registry, content.settings, options);
     sim.frames(2);
-    headless::SeededRandom rng(42);
+    platform::SeededRandom rng(42);
     frameMicros.clear();
     objects = sim.world().objects().size();
     std::vector<engine::GameObject*> movable;

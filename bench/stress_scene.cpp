@@ -9,6 +9,7 @@
 
 #include "engine/game_object.h"
 #include "engine/scene_catalogue.h"
+#include "platform/common/seeded_random.h"
 #include "platform/headless/headless_services.h"
 #include "platform/headless/service_bundle.h"
 
@@ -29,7 +30,7 @@ void Wanderer::onTriggerEnter(engine::Collider& other) {
 
 std::string stressSceneText(int count) {
   nlohmann::json objects = nlohmann::json::array();
-  headless::SeededRandom rng(9);
+  platform::SeededRandom rng(9);
   // A picture covers 0.36 square units; each has 1.44 of the area.
   const float side = std::sqrt(static_cast<float>(count)) * 1.2f;
   for (int i = 0; i < count; ++i) {

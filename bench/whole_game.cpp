@@ -4,7 +4,7 @@
 
 #include "bench_support.h"
 #include "engine/scene_data.h"
-#include "platform/headless/script.h"
+#include "scripting/script.h"
 
 namespace bench {
 
@@ -13,13 +13,13 @@ WholeGame playScript(headless::Simulator& sim, std::istream& script) {
   const engine::SceneDef* solved = nullptr;  // the level of the last solve, until the next command
   std::string line;
   for (int number = 1; std::getline(script, line); ++number) {
-    auto parsed = headless::parseCommand(line);
-    if (auto* e = std::get_if<headless::ScriptError>(&parsed)) {
+    auto parsed = scripting::parseCommand(line);
+    if (auto* e = std::get_if<scripting::ScriptError>(&parsed)) {
       run.error = "line " + std::to_string(number) + ": " + e->text;
       break;
     }
-    const auto& command = std::get<headless::Command>(parsed);
-    if (command.kind == headless::Command::Kind::None) continue;
+    const auto& command = std::get<scripting::Command>(parsed);
+    if (command.kind == scripting::Command::Kind::None) continue;
     const engine::SceneDef* before = sim.world().currentScene();
     if (auto why = sim.run(command)) {
       run.error = "line " + std::to_string(number) + ": " + *why;
@@ -33,7 +33,7 @@ WholeGame playScript(headless::Simulator& sim, std::istream& script) {
       }
       solved = nullptr;
     }
-    if (command.kind == headless::Command::Kind::Solve && before && isLevel(before->name)) {
+    if (command.kind == scripting::Command::Kind::Solve && before && isLevel(before->name)) {
       ++run.levels;
       solved = before;
       if (sim.world().currentScene() != before) {  // finished within the solve itself

@@ -240,6 +240,21 @@ const SceneDef* SceneCatalogue::byIndex(int index) const {
   return parsed(static_cast<std::size_t>(index));
 }
 
+const SceneDef* SceneCatalogue::byNameOrIndex(std::string_view text) const {
+  const auto index = parseBuildIndex(text);
+  return index ? byIndex(*index) : byName(text);
+}
+
+std::optional<int> parseBuildIndex(std::string_view text) noexcept {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int index = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + (c - '0');
+  }
+  return index;
+}
+
 const std::vector<SceneDef>& SceneCatalogue::scenes() const {
   if (unparsed_)
     for (std::size_t i = 0; i < scenes_.size(); ++i) parsed(i);

@@ -70,6 +70,9 @@ class SceneCatalogue {
 
   [[nodiscard]] const SceneDef* byName(std::string_view name) const;
   [[nodiscard]] const SceneDef* byIndex(int index) const;
+  // The scene a person names on a command line or in a script: by build index when the
+  // text is one (parseBuildIndex), else by name; null when there is none.
+  [[nodiscard]] const SceneDef* byNameOrIndex(std::string_view text) const;
   // Whether the list has the scene, without parsing it.
   [[nodiscard]] bool contains(std::string_view name) const noexcept { return find(name).has_value(); }
   [[nodiscard]] bool contains(int index) const noexcept { return index >= 0 && index < count(); }
@@ -88,6 +91,10 @@ class SceneCatalogue {
   ClipLibrary clips_;
   std::unique_ptr<Unparsed> unparsed_;
 };
+
+// The build index written in `text`: one to five decimal digits ("0", "12", "007").
+// Anything else ("", "-1", "+1", "123456", "2nd", " 1") is not one, and names a scene.
+[[nodiscard]] std::optional<int> parseBuildIndex(std::string_view text) noexcept;
 
 // What parsing one scene leaves for the next ones of the same content: every prefab file
 // read and parsed once, and the prefabs used as templates ("prefab:NAME") checked once.

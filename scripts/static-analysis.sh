@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD_DIR=${1:-build}
 JOBS=${JOBS:-$(nproc)}
-DIRS="engine navigation mechanics minigames sound ads platform apps"
+DIRS="engine scripting navigation mechanics minigames sound ads platform apps"
 TIDY=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 CPPCHECK=$(command -v cppcheck || true)
 if [[ ! -f "$BUILD_DIR/compile_commands.json" ]]; then

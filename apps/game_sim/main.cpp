@@ -1,5 +1,5 @@
 // game-sim: the game without a window, driven by a script, printing its events as JSON
-// lines. See platform/headless/script.h for the script language.
+// lines. See scripting/script.h for the script language.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   headless::SimOptions options;
   engine::DeviceKind device = engine::DeviceKind::Android;
   options.out = &std::cout;
-  options.keep = headless::Keep::None;  // events are printed as they happen, not kept
+  options.keep = platform::Keep::None;  // events are printed as they happen, not kept
   options.systemLocales = engine::environmentLocales(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -102,12 +102,7 @@ int main(int argc, char** argv) {
   // The window makes its sounds from the recipe; game-sim plays none but refuses the same
   // broken recipe, so that a check in game-sim is a check of the game.
   if (auto sounds = game::loadGameSounds(dir); auto* e = std::get_if<std::string>(&sounds)) return fail(*e);
-  {
-    const std::string& s = options.start;
-    const bool numeric = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    if (numeric ? !catalogue.byIndex(s.size() < 6 ? std::stoi(s) : -1) : !catalogue.byName(s))
-      return fail("--start: no scene " + s, 2);
-  }
+  if (!catalogue.byNameOrIndex(options.start)) return fail("--start: no scene " + options.start, 2);
 
   std::get<engine::Settings>(settings).device = device;
   headless::Simulator sim(catalogue, registry, std::get<engine::Settings>(settings), options);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/trigger_grid.h"
+#include "platform/common/seeded_random.h"
 #include "fixture.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(Contacts, EveryFrameTheNewOverlapsEnterOnBothSidesOnce) {
   engine::World* world = game.start("crowd");
   ASSERT_NE(world, nullptr);
   const auto objects = world->objects();
-  headless::SeededRandom rng(21);
+  platform::SeededRandom rng(21);
   std::set<Entry> before = overlapping(objects);  // all at one spot at the start
   EXPECT_EQ(enteredPairs(), before);
   std::size_t fresh = 0;

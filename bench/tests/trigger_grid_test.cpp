@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/trigger_grid.h"
-#include "platform/headless/headless_services.h"
+#include "platform/common/seeded_random.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ Pairs sorted(Pairs p) {
 }
 
 struct Maker {
-  headless::SeededRandom rng{11};
+  platform::SeededRandom rng{11};
   float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(rng.range(0, 100000)) / 100000.0f; }
   Shape shape(float x, float y, float half, bool circle, bool trigger) {
     Shape s;

@@ -1,44 +1,9 @@
 #include "platform/headless/headless_services.h"
 
-#include <cstdio>
-
 namespace headless {
 
 void HeadlessAudio::play(const std::string& clip, float) {
   if (!paused_) keepIf(keep_, played, clip);
-}
-
-std::string MemoryPreferences::get(std::string_view key) const {
-  auto it = values_.find(key);
-  return it == values_.end() ? std::string() : it->second;
-}
-
-void MemoryPreferences::set(std::string_view key, std::string_view value) { values_[std::string(key)] = std::string(value); }
-
-void StderrDiagnostics::warn(std::string_view message) {
-  keepIf(keep_, warnings, message);
-  if (!print_) return;
-  const std::string line = "warning: " + std::string(message) + '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-std::uint64_t SeededRandom::next() noexcept {
-  // splitmix64
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-int SeededRandom::range(int lo, int hi) {
-  if (hi <= lo) return lo;
-  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
-  // Rejection keeps the draw uniform.
-  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-  std::uint64_t r;
-  do r = next();
-  while (r >= limit);
-  return static_cast<int>(lo + static_cast<std::int64_t>(r % span));
 }
 
 void HeadlessAds::initialize(const std::string& gameId, bool) {

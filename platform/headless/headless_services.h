@@ -1,27 +1,21 @@
-// Headless implementations of the engine's services: used by game-sim and every test.
+// Headless implementations of the engine's services that record what they were asked to
+// do, for game-sim and every test. The portable ones (preferences, random numbers,
+// diagnostics) are in platform/common.
 #pragma once
 
-#include <cstdint>
-#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/events.h"
 #include "engine/services.h"
+#include "platform/common/keep.h"
 
 namespace headless {
 
-// Whether a headless service keeps what it saw for a test to read, or only passes it on:
-// a long run (game-sim, a soak) must not grow with every sound, line and event.
-enum class Keep { All, None };
-
-// Appends `item` to `list` when the service keeps what it saw.
-template <class T, class U>
-void keepIf(Keep keep, std::vector<T>& list, U&& item) {
-  if (keep == Keep::All) list.emplace_back(std::forward<U>(item));
-}
+using platform::Keep;
+using platform::keepIf;
 
 // Records what was played; the pause is only a flag.
 class HeadlessAudio final : public engine::AudioOutput {
@@ -35,16 +29,6 @@ class HeadlessAudio final : public engine::AudioOutput {
  private:
   Keep keep_;
   bool paused_ = false;
-};
-
-// Preferences kept in memory only.
-class MemoryPreferences final : public engine::PreferenceStore {
- public:
-  [[nodiscard]] std::string get(std::string_view key) const override;
-  void set(std::string_view key, std::string_view value) override;
-
- private:
-  std::map<std::string, std::string, std::less<>> values_;
 };
 
 // Records the addresses it was asked to open; never starts anything.
@@ -70,29 +54,6 @@ class NullLog final : public engine::DebugLog {
 
  private:
   Keep keep_;
-};
-
-// Warnings to stderr and/or collected, for tests.
-class StderrDiagnostics final : public engine::Diagnostics {
- public:
-  explicit StderrDiagnostics(bool print = true, Keep keep = Keep::All) : print_(print), keep_(keep) {}
-  void warn(std::string_view message) override;
-  std::vector<std::string> warnings;
-
- private:
-  bool print_;
-  Keep keep_;
-};
-
-// A small, fast generator whose sequence is the same on every platform.
-class SeededRandom final : public engine::RandomSource {
- public:
-  explicit SeededRandom(std::uint64_t seed = 1) : state_(seed) {}
-  int range(int lo, int hi) override;
-  [[nodiscard]] std::uint64_t next() noexcept;
-
- private:
-  std::uint64_t state_;
 };
 
 // An ad service that is ready at once, never, or after some seconds of game time.

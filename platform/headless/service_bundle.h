@@ -6,6 +6,9 @@
 
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "platform/common/memory_preferences.h"
+#include "platform/common/seeded_random.h"
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/headless/headless_services.h"
 
 namespace headless {
@@ -18,11 +21,11 @@ struct HeadlessServices {
   }
 
   HeadlessAudio audio;
-  MemoryPreferences prefs;
+  platform::MemoryPreferences prefs;
   RecordingLinks links;
   NullLog log;
-  StderrDiagnostics diag{false};
-  SeededRandom random;
+  platform::StderrDiagnostics diag{false};
+  platform::SeededRandom random;
   HeadlessAds ads;
   EventRecorder events;
   engine::Settings settings;

@@ -1,5 +1,6 @@
 // The headless game: a world on a virtual clock with headless services, driven by
-// game-sim's script commands. Used by game-sim and by the tests.
+// game-sim's script commands (scripting/script_interpreter.h, a frame a world step).
+// Used by game-sim and by the tests.
 #pragma once
 
 #include <iosfwd>
@@ -14,10 +15,11 @@
 #include "engine/scene_catalogue.h"
 #include "engine/settings.h"
 #include "engine/world.h"
-#include "platform/headless/file_preferences.h"
+#include "platform/common/seeded_random.h"
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/headless/headless_services.h"
-#include "platform/headless/script.h"
-#include "platform/headless/scripted_hand.h"
+#include "scripting/script.h"
+#include "scripting/script_interpreter.h"
 
 namespace headless {
 
@@ -44,78 +46,80 @@ struct SimOptions {
   std::vector<std::string> systemLocales;
 };
 
-class Simulator {
+class Simulator final : public scripting::ScriptHost {
  public:
   Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, engine::Settings settings,
             SimOptions options);
-  ~Simulator();
+  ~Simulator() override;
 
   // ---- the clock
-  void setDt(double dt) { dt_ = dt; }
-  [[nodiscard]] double dt() const noexcept { return dt_; }
-  void frames(long long n);
+  void setDt(double dt) { script_.setDt(dt); }
+  [[nodiscard]] double dt() const noexcept { return script_.dt(); }
+  void frames(long long n) { script_.frames(n); }
   // Runs frames until `seconds` of game time have passed.
-  void waitSeconds(double seconds);
+  void waitSeconds(double seconds) { script_.waitSeconds(seconds); }
 
   // ---- the pointer (world coordinates), taking effect in the next frame
-  void press(engine::Vec2 at);
-  void move(engine::Vec2 at);
-  void release();
+  void press(engine::Vec2 at) { script_.press(at); }
+  void move(engine::Vec2 at) { script_.move(at); }
+  void release() { script_.release(); }
 
   // ---- objects
-  [[nodiscard]] std::vector<engine::GameObject*> select(const Selector& s) const;
-  [[nodiscard]] engine::GameObject* selectOne(const Selector& s) const;
+  [[nodiscard]] std::vector<engine::GameObject*> select(const scripting::Selector& s) const {
+    return script_.select(s);
+  }
+  [[nodiscard]] engine::GameObject* selectOne(const scripting::Selector& s) const { return script_.selectOne(s); }
   [[nodiscard]] engine::GameObject* byName(const std::string& name, int nth = 0) const;
-  [[nodiscard]] nlohmann::json dump(const std::optional<Selector>& s = std::nullopt) const;
-  [[nodiscard]] static nlohmann::json describe(engine::GameObject& o);
+  // The objects as the script's `dump` shows them.
+  [[nodiscard]] nlohmann::json dump(const std::optional<scripting::Selector>& s = std::nullopt) const;
 
   // ---- commands
   // Runs one parsed command; an error text when it cannot.
-  std::optional<std::string> run(const Command& c);
+  std::optional<std::string> run(const scripting::Command& c) { return script_.run(c); }
   // Runs a script; 0 when every line ran, 2 after the first bad line (an error event).
   int runScript(std::istream& in);
   // Plays the current level as a child who knows no rules would: every picture that can
   // still be moved is dragged onto every trigger object in turn. Returns the catches made.
-  int solve();
+  int solve() { return script_.solve(); }
   // Starts the program again: same preference store, in-memory state reset.
-  void restart();
+  void restart() override;
+  // Asks for a scene by name or build index, entered in the next frame.
   void loadNow(const std::string& scene);
+  // One world step of `dt`.
+  bool frame(double dt) override;
 
-  [[nodiscard]] engine::World& world() noexcept { return *world_; }
+  [[nodiscard]] engine::World& world() noexcept override { return *world_; }
   [[nodiscard]] EventRecorder& events() noexcept { return events_; }
   [[nodiscard]] HeadlessAudio& audio() noexcept { return *audio_; }
   [[nodiscard]] HeadlessAds& ads() noexcept { return *ads_; }
   [[nodiscard]] RecordingLinks& links() noexcept { return links_; }
-  [[nodiscard]] StderrDiagnostics& diagnostics() noexcept { return diag_; }
-  [[nodiscard]] engine::PreferenceStore& prefs() noexcept { return *prefs_; }
+  [[nodiscard]] platform::StderrDiagnostics& diagnostics() noexcept { return diag_; }
+  [[nodiscard]] engine::PreferenceStore& prefs() noexcept override { return *prefs_; }
   [[nodiscard]] const engine::SceneCatalogue& catalogue() const noexcept { return catalogue_; }
 
  private:
   void build();
   void emitError(const std::string& text);
-  // The scripted pointer on the current world, a frame of dt a step.
-  ScriptedHand hand();
 
   const engine::SceneCatalogue& catalogue_;
   const engine::Registry& registry_;
   engine::Settings settings_;
   SimOptions options_;
-  double dt_ = 1.0 / 60.0;
   double timeBase_ = 0;  // game time of earlier runs, so `t` counts from the first start
 
   EventRecorder events_;
   class OffsetSink;
   std::unique_ptr<OffsetSink> sink_;
-  StderrDiagnostics diag_;
+  platform::StderrDiagnostics diag_;
   std::unique_ptr<engine::PreferenceStore> prefs_;
   std::unique_ptr<HeadlessAudio> audio_;
   RecordingLinks links_;
   NullLog log_;
-  std::unique_ptr<SeededRandom> random_;
+  std::unique_ptr<platform::SeededRandom> random_;
   std::unique_ptr<HeadlessAds> ads_;
   std::unique_ptr<engine::World> world_;
   long long frameBase_ = 0;
-  engine::Vec2 lastPointer_;
+  scripting::ScriptInterpreter script_{*this};
 };
 
 }  // namespace headless

@@ -12,13 +12,16 @@
 #include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
+#include "engine/scene_catalogue.h"
 #include "engine/wake.h"
 #include "engine/world.h"
 #include "navigation/main_menu.h"
 #include "navigation/scenes.h"
+#include "platform/common/file_preferences.h"
+#include "platform/common/memory_preferences.h"
+#include "platform/common/seeded_random.h"
 #include "platform/common/standin_ads.h"
-#include "platform/headless/file_preferences.h"
-#include "platform/headless/headless_services.h"
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/sdl/atlas.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/break_card.h"
@@ -96,9 +99,7 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool isBuildIndex(const std::string& s) {
-  return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
-}
+bool isBuildIndex(const std::string& s) { return engine::parseBuildIndex(s).has_value(); }
 
 // The content and assets folders: the options, else the installed ones, else the build folder's.
 std::variant<DataFolders, std::string> findProgramData(const LaunchOptions& options) {
@@ -215,7 +216,7 @@ class DesktopGame {
   SdlLinks links_;
   StreamLog log_;
   PrintedEvents events_;
-  headless::SeededRandom random_;
+  platform::SeededRandom random_;
   std::unique_ptr<platform::StandinAds> ads_;
   std::unique_ptr<engine::World> world_;
   WorldPointer pointer_;
@@ -628,7 +629,7 @@ int runGame(const LaunchOptions& options) {
   if (auto why = missingDisplay(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) return fail(*why);
 #endif
 
-  headless::StderrDiagnostics diag;
+  platform::StderrDiagnostics diag;
   const std::string& assets = *options.assetsDir;
   auto atlas = loadAtlasIndex(assets);
   if (auto* e = std::get_if<AtlasError>(&atlas)) return fail(e->message);
@@ -659,9 +660,9 @@ int runGame(const LaunchOptions& options) {
 #else
   const std::optional<std::string> prefsFile = options.prefsFile ? options.prefsFile : defaultPreferencesFile(diag);
   if (prefsFile)
-    prefs = std::make_unique<headless::FilePreferences>(*prefsFile, diag);
+    prefs = std::make_unique<platform::FilePreferences>(*prefsFile, diag);
   else
-    prefs = std::make_unique<headless::MemoryPreferences>();
+    prefs = std::make_unique<platform::MemoryPreferences>();
 #endif
 
   DesktopGame game(options, catalogue, registry, std::move(settings), win,

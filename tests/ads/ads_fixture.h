@@ -12,6 +12,9 @@
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
 #include "engine/world.h"
+#include "platform/common/memory_preferences.h"
+#include "platform/common/seeded_random.h"
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/headless/headless_services.h"
 
 namespace adstest {
@@ -78,11 +81,11 @@ class AdsGame {
  private:
   engine::AdService& ads_;
   headless::HeadlessAudio audio_;
-  headless::MemoryPreferences prefs_;
+  platform::MemoryPreferences prefs_;
   headless::RecordingLinks links_;
   headless::NullLog log_;
-  headless::StderrDiagnostics diag_{false};
-  headless::SeededRandom random_{3};
+  platform::StderrDiagnostics diag_{false};
+  platform::SeededRandom random_{3};
   std::map<std::string, std::string> files_;
   std::vector<std::string> sceneNames_;
   std::unique_ptr<engine::SceneCatalogue> catalogue_;

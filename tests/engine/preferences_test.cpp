@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/file_preferences.h"
-#include "platform/headless/headless_services.h"
+#include "platform/common/file_preferences.h"
+#include "platform/common/seeded_random.h"
+#include "platform/common/stderr_diagnostics.h"
 
 namespace {
 std::string tempDir() {
@@ -25,13 +26,13 @@ std::string tempDir() {
 TEST(Preferences, SurviveARestartAndAMissingKeyIsEmpty) {
   const std::string path = tempDir() + "/restart.json";
   std::filesystem::remove(path);
-  headless::StderrDiagnostics diag(false);
+  platform::StderrDiagnostics diag(false);
   {
-    headless::FilePreferences p(path, diag);
+    platform::FilePreferences p(path, diag);
     EXPECT_EQ(p.get("Music"), "");
     p.set("Music", "no");
   }
-  headless::FilePreferences again(path, diag);
+  platform::FilePreferences again(path, diag);
   EXPECT_EQ(again.get("Music"), "no");
   EXPECT_EQ(again.get("Other"), "");
   EXPECT_TRUE(diag.warnings.empty());
@@ -42,13 +43,13 @@ TEST(Preferences, DamagedFileFallsBackToDefaultsWithOneMessageAndIsRewritten) {
   const std::string path = tempDir() + "/damaged.json";
   for (const char* damage : {"{\"Music\": ", "[1, 2]", "{\"Music\": 3}", "\x01\x02garbage"}) {
     { std::ofstream(path, std::ios::binary) << damage; }
-    headless::StderrDiagnostics diag(false);
-    headless::FilePreferences p(path, diag);
+    platform::StderrDiagnostics diag(false);
+    platform::FilePreferences p(path, diag);
     EXPECT_EQ(p.get("Music"), "") << damage;
     EXPECT_EQ(diag.warnings.size(), 1u) << damage;
     p.set("Music", "yes");
-    headless::StderrDiagnostics diag2(false);
-    headless::FilePreferences reread(path, diag2);
+    platform::StderrDiagnostics diag2(false);
+    platform::FilePreferences reread(path, diag2);
     EXPECT_EQ(reread.get("Music"), "yes");
     EXPECT_TRUE(diag2.warnings.empty());
   }
@@ -58,21 +59,21 @@ TEST(Preferences, DamagedFileFallsBackToDefaultsWithOneMessageAndIsRewritten) {
 // the sound switch and marking the sticker as shown.
 TEST(Preferences, AKilledWriterLeavesTheOldOrTheNewValue) {
   const std::string path = tempDir() + "/torn.json";
-  headless::SeededRandom rng(5);
-  headless::StderrDiagnostics diag(false);
+  platform::SeededRandom rng(5);
+  platform::StderrDiagnostics diag(false);
   {
-    headless::FilePreferences p(path, diag);
+    platform::FilePreferences p(path, diag);
     p.set("Music", "value-0");
     p.set("Sticker.Winter", "new");
   }
   int survived = 0;
   for (int round = 1; round <= 200; ++round) {
-    const std::string before = headless::FilePreferences(path, diag).get("Music");
+    const std::string before = platform::FilePreferences(path, diag).get("Music");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      headless::StderrDiagnostics quiet(false);
-      headless::FilePreferences p(path, quiet);
+      platform::StderrDiagnostics quiet(false);
+      platform::FilePreferences p(path, quiet);
       // A long value makes the write take a while, so kills land inside it.
       for (int i = 0;; ++i) {
         p.set("Music", "value-" + std::to_string(round) + std::string(4096, 'x') + std::to_string(i));
@@ -83,11 +84,11 @@ TEST(Preferences, AKilledWriterLeavesTheOldOrTheNewValue) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    headless::StderrDiagnostics check(false);
-    const std::string after = headless::FilePreferences(path, check).get("Music");
+    platform::StderrDiagnostics check(false);
+    const std::string after = platform::FilePreferences(path, check).get("Music");
     EXPECT_TRUE(check.warnings.empty()) << "round " << round << ": the file was torn";
     EXPECT_TRUE(after == before || after.rfind("value-" + std::to_string(round), 0) == 0) << "round " << round;
-    const std::string sticker = headless::FilePreferences(path, check).get("Sticker.Winter");
+    const std::string sticker = platform::FilePreferences(path, check).get("Sticker.Winter");
     EXPECT_TRUE(sticker == "new" || sticker == "yes") << "round " << round << ": the sticker was lost";
     ++survived;
   }
@@ -103,15 +104,15 @@ TEST(Preferences, APlantedLinkIsNeverWrittenThrough) {
   const std::string path = dir + "/prefs.json", victim = dir + "/victim.txt";
   { std::ofstream(victim) << "precious"; }
   std::filesystem::create_symlink(victim, path + ".tmp");
-  headless::StderrDiagnostics diag(false);
-  headless::FilePreferences prefs(path, diag);
+  platform::StderrDiagnostics diag(false);
+  platform::FilePreferences prefs(path, diag);
   prefs.set("Music", "no");
   prefs.set("Music", "yes");
 
   std::ifstream in(victim);
   const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "precious");
-  EXPECT_EQ(headless::FilePreferences(path, diag).get("Music"), "yes");
+  EXPECT_EQ(platform::FilePreferences(path, diag).get("Music"), "yes");
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_TRUE(diag.warnings.empty());
   for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -134,8 +135,8 @@ TEST(Preferences, StaleTemporaryFilesAreRemovedAtStart) {
   const std::string oldName = path + ".tmp", other = dir + "/other.json.tmp-1-abcdef", odd = path + ".tmp-x";
   for (const std::string& f : {dead, living, oldName, other, odd}) std::ofstream(f) << "{}";
 
-  headless::StderrDiagnostics diag(false);
-  headless::FilePreferences prefs(path, diag);
+  platform::StderrDiagnostics diag(false);
+  platform::FilePreferences prefs(path, diag);
   EXPECT_FALSE(std::filesystem::exists(dead));
   EXPECT_FALSE(std::filesystem::exists(oldName));
   EXPECT_FALSE(std::filesystem::exists(odd));
@@ -156,8 +157,8 @@ TEST(Preferences, AnUnreadablePathNamesItsReason) {
                         {dir + "/missing.json", ""},
                         {dir + "/folder.json/../missing/prefs.json", ""}};
   for (const Case& c : cases) {
-    headless::StderrDiagnostics diag(false);
-    headless::FilePreferences prefs(c.path, diag);
+    platform::StderrDiagnostics diag(false);
+    platform::FilePreferences prefs(c.path, diag);
     EXPECT_EQ(prefs.get("Music"), "");
     if (c.reason.empty()) {
       EXPECT_TRUE(diag.warnings.empty()) << c.path;

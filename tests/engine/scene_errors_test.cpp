@@ -1,5 +1,6 @@
 // Bad scene data is rejected with the file, the place and the reason; never a crash.
 #include "test_support.h"
+#include "platform/common/seeded_random.h"
 
 using namespace enginetest;
 
@@ -70,7 +71,7 @@ TEST(SceneErrors, EachFaultNamesFilePlaceAndReason) {
 }
 
 TEST(SceneErrors, GarbageNeverCrashes) {
-  headless::SeededRandom rng(11);
+  platform::SeededRandom rng(11);
   const std::string base = R"({"objects": [{"name": "a", "position": [1, 2], "collider": {"size": [1, 1], "trigger": true},
     "behaviours": [{"class": "Recorder", "label": "x"}], "children": [{"name": "b"}]}]})";
   for (int i = 0; i < 300; ++i) {

@@ -1,18 +1,18 @@
 // game-sim's script: parsing, and what a run prints.
 #include <sstream>
 
-#include "platform/headless/script.h"
 #include "platform/headless/simulator.h"
+#include "scripting/script.h"
 #include "test_support.h"
 
 using namespace enginetest;
 
 TEST(Script, ParsesCommandsAndRejectsBadLines) {
-  auto cmd = [](const char* line) { return std::get<headless::Command>(headless::parseCommand(line)); };
-  EXPECT_EQ(cmd("  # only a comment").kind, headless::Command::Kind::None);
+  auto cmd = [](const char* line) { return std::get<scripting::Command>(scripting::parseCommand(line)); };
+  EXPECT_EQ(cmd("  # only a comment").kind, scripting::Command::Kind::None);
   EXPECT_EQ(cmd("frames 12 # twelve").count, 12);
   auto drag = cmd("drag tag=first[2] to 1.5,-2 4");
-  EXPECT_EQ(drag.selector.by, headless::Selector::By::Tag);
+  EXPECT_EQ(drag.selector.by, scripting::Selector::By::Tag);
   EXPECT_EQ(drag.selector.value, "first");
   EXPECT_EQ(drag.selector.nth, 2);
   EXPECT_EQ(drag.count, 4);
@@ -24,7 +24,7 @@ TEST(Script, ParsesCommandsAndRejectsBadLines) {
   for (const char* bad : {"jump 1", "frames", "frames -1", "frames x", "dt 0", "wait nan", "press 1", "tap apple",
                           "drag name=a 1,2", "drag name=a to nowhere", "drag name=a to 1,2 0", "dump name=",
                           "release now", "tap name=a[x]", "wait 1e400"})
-    EXPECT_TRUE(std::holds_alternative<headless::ScriptError>(headless::parseCommand(bad))) << bad;
+    EXPECT_TRUE(std::holds_alternative<scripting::ScriptError>(scripting::parseCommand(bad))) << bad;
 }
 
 TEST(Script, RunPrintsEventsAndABadLineStopsWithStatusTwo) {

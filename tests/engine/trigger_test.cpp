@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include "engine/trigger_grid.h"
+#include "platform/common/seeded_random.h"
 
 using namespace enginetest;
 
@@ -40,7 +41,7 @@ TEST(Triggers, EntryReachesBothSidesAndReentryCountsAgain) {
 }
 
 TEST(TriggerGrid, FindsTheSamePairsAsCheckingEveryPair) {
-  headless::SeededRandom rng(3);
+  platform::SeededRandom rng(3);
   std::vector<engine::TriggerGrid::Shape> shapes;
   for (int i = 0; i < 400; ++i) {
     engine::TriggerGrid::Shape s;

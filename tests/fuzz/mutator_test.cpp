@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "json_mutator.h"
-#include "platform/headless/script.h"
+#include "scripting/script.h"
 #include "script_mutator.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST(ScriptMutator, MostChangedLinesAreCommands) {
     while (start < script.size()) {
       const std::size_t end = std::min(script.find('\n', start), script.size());
       ++lines;
-      commands += std::holds_alternative<headless::Command>(headless::parseCommand(script.substr(start, end - start)));
+      commands += std::holds_alternative<scripting::Command>(scripting::parseCommand(script.substr(start, end - start)));
       start = end + 1;
     }
   }

@@ -13,8 +13,8 @@
 
 #include "fuzz_support.h"
 #include "json_mutator.h"
-#include "platform/headless/file_preferences.h"
-#include "platform/headless/headless_services.h"
+#include "platform/common/file_preferences.h"
+#include "platform/common/stderr_diagnostics.h"
 
 namespace {
 
@@ -68,23 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Parsing alone.
   const Values before{{"Music", "yes"}, {"kept", "as it was"}};
   Values values = before;
-  const bool ok = headless::FilePreferences::parse(text, values);
+  const bool ok = platform::FilePreferences::parse(text, values);
   if (!ok) {
     ++stats.rejected;
     fuzz::require(values == before, "a rejected text changed the values it was given", text);
   } else {
     Values again;
-    const std::string formatted = headless::FilePreferences::format(values);
-    fuzz::require(headless::FilePreferences::parse(formatted, again) && again == values,
+    const std::string formatted = platform::FilePreferences::format(values);
+    fuzz::require(platform::FilePreferences::parse(formatted, again) && again == values,
                   "accepted preferences do not read back the same", formatted);
   }
 
   // The same text as the file on disk.
   const std::string& path = filePath();
   writeFile(path, text);
-  headless::StderrDiagnostics diag(false);
+  platform::StderrDiagnostics diag(false);
   {
-    headless::FilePreferences prefs(path, diag);
+    platform::FilePreferences prefs(path, diag);
     if (!ok) {
       fuzz::require(diag.warnings.size() == 1 && diag.warnings[0].find(path) != std::string::npos,
                     "a damaged file does not give exactly one message naming it", text);
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prefs.set("Music", "no");
     prefs.set(key, key);
   }
-  headless::StderrDiagnostics check(false);
-  headless::FilePreferences reread(path, check);
+  platform::StderrDiagnostics check(false);
+  platform::FilePreferences reread(path, check);
   fuzz::require(check.warnings.empty(), "the file written at a change is damaged",
                 check.warnings.empty() ? "" : check.warnings[0]);
   const std::string key = text.substr(0, std::min(text.find('\n'), std::size_t{64}));
@@ -113,7 +113,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
                                                unsigned seed) {
   const auto accepts = [](std::string_view text) {
     Values values;
-    return headless::FilePreferences::parse(std::string(text), values);
+    return platform::FilePreferences::parse(std::string(text), values);
   };
   return fuzz::mutateJson(data, size, maxSize, seed, words(), 6, accepts);
 }

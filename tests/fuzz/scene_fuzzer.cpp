@@ -16,6 +16,9 @@
 #include "engine/world.h"
 #include "fuzz_support.h"
 #include "json_mutator.h"
+#include "platform/common/memory_preferences.h"
+#include "platform/common/seeded_random.h"
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/headless/headless_services.h"
 
 namespace {
@@ -180,11 +183,11 @@ void play(std::string_view text) {
   const auto& catalogue = std::get<engine::SceneCatalogue>(loaded);
 
   headless::HeadlessAudio audio;
-  headless::MemoryPreferences prefs;
+  platform::MemoryPreferences prefs;
   headless::RecordingLinks links;
   headless::NullLog log;
-  headless::StderrDiagnostics diag(false);
-  headless::SeededRandom random(1);
+  platform::StderrDiagnostics diag(false);
+  platform::SeededRandom random(1);
   headless::HeadlessAds ads;
   headless::EventRecorder events;
   engine::Settings settings;

@@ -12,8 +12,8 @@
 #include "engine/frame_order.h"
 #include "fuzz_support.h"
 #include "game_probe.h"
-#include "platform/headless/script.h"
 #include "platform/headless/simulator.h"
+#include "scripting/script.h"
 #include "script_mutator.h"
 
 namespace {
@@ -62,8 +62,8 @@ void checkRejection(std::string_view line, const std::string& message) {
                 "a rejection names neither the command nor that it is unknown", message);
 }
 
-void checkAccepted(const headless::Command& c, std::string_view line) {
-  using K = headless::Command::Kind;
+void checkAccepted(const scripting::Command& c, std::string_view line) {
+  using K = scripting::Command::Kind;
   if (c.kind == K::Dt) {
     // After eleven days of game time a frame must still move the clock, or `wait` never ends.
     fuzz::require(std::isfinite(c.number) && c.number > 0 && 1e6 + c.number > 1e6,
@@ -78,8 +78,8 @@ void checkAccepted(const headless::Command& c, std::string_view line) {
 
 // Frames a command runs at frame time `dt`; a big number for those that would run long.
 // A frame moves the clock by at most the world's longest frame, however long `dt` is.
-double framesOf(const headless::Command& c, double dt) {
-  using K = headless::Command::Kind;
+double framesOf(const scripting::Command& c, double dt) {
+  using K = scripting::Command::Kind;
   switch (c.kind) {
     case K::Frames: return static_cast<double>(c.count);
     case K::Wait: return c.number / std::min(dt, engine::kMaxFrameTime) + 1;
@@ -108,21 +108,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ++stats.runs;
-  std::vector<std::pair<std::string_view, headless::Command>> script;
+  std::vector<std::pair<std::string_view, scripting::Command>> script;
   bool allParse = true;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
-    auto parsed = headless::parseCommand(line);
-    if (auto* e = std::get_if<headless::ScriptError>(&parsed)) {
+    auto parsed = scripting::parseCommand(line);
+    if (auto* e = std::get_if<scripting::ScriptError>(&parsed)) {
       if (allParse) ++stats.rejected;  // inputs with a rejected line, counted once
       checkRejection(line, e->text);
       allParse = false;
       continue;
     }
-    checkAccepted(std::get<headless::Command>(parsed), line);
-    script.emplace_back(line, std::get<headless::Command>(parsed));
+    checkAccepted(std::get<scripting::Command>(parsed), line);
+    script.emplace_back(line, std::get<scripting::Command>(parsed));
   }
   if (!allParse || script.size() > kMostLines) return 0;
 
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double frames = 0;
   bool solved = false;
   for (const auto& [line, command] : script) {
-    if (command.kind == headless::Command::Kind::Solve) {
+    if (command.kind == scripting::Command::Kind::Solve) {
       if (solved) continue;  // one per script keeps a run short
       solved = true;
     }

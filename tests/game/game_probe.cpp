@@ -4,6 +4,7 @@
 
 #include "apps/common/game_setup.h"
 #include "platform/headless/simulator.h"
+#include "scripting/object_description.h"
 
 namespace gameprobe {
 
@@ -76,7 +77,7 @@ void dropPictures(engine::GameObject& o, nlohmann::json& j) {
 std::uint64_t stateHash(const std::vector<engine::GameObject*>& objects, HashScope scope) {
   std::uint64_t h = fnv1a("state");
   for (engine::GameObject* o : objects) {
-    nlohmann::json j = headless::Simulator::describe(*o);
+    nlohmann::json j = scripting::describeObject(*o);
     if (scope == HashScope::Layout) dropPictures(*o, j);
     h = fnv1a(j.dump(), h);
     h = fnv1a("\n", h);

@@ -17,8 +17,7 @@ const std::vector<Chain>& chains() {
 }
 
 const engine::SceneDef* sceneOf(const engine::SceneCatalogue& catalogue, const std::string& target) {
-  const bool numeric = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
-  return numeric ? catalogue.byIndex(std::stoi(target)) : catalogue.byName(target);
+  return catalogue.byNameOrIndex(target);
 }
 
 Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start) {
@@ -37,9 +36,9 @@ std::string Player::sceneName() const {
 bool Player::tap(const std::string& name) {
   engine::GameObject* o = sim_->byName(name);
   if (!o || !o->activeInHierarchy()) return false;
-  headless::Command c;
-  c.kind = headless::Command::Kind::Tap;
-  c.selector = headless::Selector{headless::Selector::By::Name, name, 0, false};
+  scripting::Command c;
+  c.kind = scripting::Command::Kind::Tap;
+  c.selector = scripting::Selector{scripting::Selector::By::Name, name, 0, false};
   c.hasSelector = true;
   return !sim_->run(c).has_value();
 }

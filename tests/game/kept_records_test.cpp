@@ -29,7 +29,7 @@ struct Trip {
   std::unique_ptr<headless::Simulator> sim;
 };
 
-Trip play(const gameprobe::GameContent& content, headless::Keep keep) {
+Trip play(const gameprobe::GameContent& content, platform::Keep keep) {
   Trip run;
   std::ostringstream out;
   headless::SimOptions options;
@@ -47,8 +47,8 @@ Trip play(const gameprobe::GameContent& content, headless::Keep keep) {
 TEST(KeptRecords, AServiceThatKeepsNothingPrintsEveryEventAsOneThatKeepsThem) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
-  const Trip kept = play(*content, headless::Keep::All);
-  const Trip dropped = play(*content, headless::Keep::None);
+  const Trip kept = play(*content, platform::Keep::All);
+  const Trip dropped = play(*content, platform::Keep::None);
 
   EXPECT_EQ(dropped.printed, kept.printed);
   for (const char* type : {"scene", "sound", "log", "pref", "anim", "dump"})

@@ -3,6 +3,7 @@
 // are made again from the atlas files as they are now, with or without the window, and
 // drawing goes on; an atlas that cannot be read is one clear message, and a later reset
 // recovers.
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/sdl/graphics.h"
 
 #include <SDL.h>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/headless/headless_services.h"
 #include "platform/sdl/png_io.h"
 
 namespace {
@@ -114,7 +114,7 @@ class DeviceReset : public ::testing::TestWithParam<Window::Remake> {
 
   fs::path dir_;
   bool videoUp_ = false;
-  headless::StderrDiagnostics diag_{false};
+  platform::StderrDiagnostics diag_{false};
   std::unique_ptr<Window> window_;
   std::unique_ptr<Graphics> graphics_;
 };

@@ -1,6 +1,7 @@
 // The renderer, drawing into an SDL software surface: background everywhere, shapes and
 // sprites where the camera puts them, pictures fitted to their proportions, rotation,
 // outlines, tint, and the list's order kept across texture changes.
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/sdl/renderer.h"
 
 #include <SDL.h>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/headless/headless_services.h"
 #include "platform/sdl/png_io.h"
 
 namespace {
@@ -110,7 +110,7 @@ class SurfaceRenderer : public ::testing::Test {
 
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
-  headless::StderrDiagnostics diag_{false};
+  platform::StderrDiagnostics diag_{false};
   std::unique_ptr<desktop::Renderer> renderer_;
   desktop::Image image_;
 };

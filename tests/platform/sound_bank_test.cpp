@@ -1,6 +1,7 @@
 // The game's sound bank: clips synthesised from the sound recipe, sample for sample
 // what sound-tool writes into the WAV files, made ahead a voice at a time or when first
 // played; unknown and silent clips reported once; a damaged recipe stops the start.
+#include "platform/common/stderr_diagnostics.h"
 #include "platform/sdl/sound_bank.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_services.h"
 #include "platform/sdl/desktop_game.h"
 #include "platform/sdl/launch_options.h"
 
@@ -59,7 +59,7 @@ std::vector<float> toolSamples(const std::string& clip, int* rate) {
 TEST(SoundBank, MakesTheSamplesSoundToolWrites) {
   const synth::SoundRecipe recipe = gameRecipe();
   ASSERT_FALSE(recipe.clips.empty());
-  headless::StderrDiagnostics diag(false);
+  platform::StderrDiagnostics diag(false);
   desktop::SoundBank atRecipeRate(recipe, recipe.sample_rate, diag);
   desktop::SoundBank atDeviceRate(recipe, 44100, diag);
   for (const synth::Clip& clip : recipe.clips) {
@@ -78,7 +78,7 @@ TEST(SoundBank, MakesTheSamplesSoundToolWrites) {
 
 TEST(SoundBank, PreparesAheadAVoiceAtATimeAndGivesTheSameClips) {
   const synth::SoundRecipe recipe = gameRecipe();
-  headless::StderrDiagnostics diag(false);
+  platform::StderrDiagnostics diag(false);
   desktop::SoundBank fresh(recipe, 44100, diag);
   desktop::SoundBank ahead(recipe, 44100, diag);
 
@@ -115,7 +115,7 @@ TEST(SoundBank, ReportsAnUnknownOrSilentClipOnceAndStaysSilent) {
   const synth::SoundRecipe recipe = recipeOf(R"({"sample_rate": 11025, "clips": [
       {"name": "pop", "voices": [ {"dur": 0.01, "wave": "sine", "pitch": "A4", "env": {"release": 0}} ]},
       {"name": "hush", "voices": [ {"dur": 0.01, "wave": "sine", "pitch": "A4", "vol": 0} ]} ]})");
-  headless::StderrDiagnostics diag(false);
+  platform::StderrDiagnostics diag(false);
   desktop::SoundBank bank(recipe, 22050, diag);
   auto pop = bank.get("pop");
   ASSERT_TRUE(pop);

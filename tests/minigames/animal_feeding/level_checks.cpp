@@ -5,6 +5,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/world.h"
+#include "platform/common/seeded_random.h"
 
 namespace leveltest {
 
@@ -13,7 +14,7 @@ using engine::Vec2;
 
 std::unique_ptr<enginetest::TestGame> fixtureGame(const std::string& fixture, std::uint64_t seed) {
   auto g = std::make_unique<enginetest::TestGame>();
-  g->random = headless::SeededRandom(seed);
+  g->random = platform::SeededRandom(seed);
   game::registerGame(g->registry);
   g->addFile("animations.json", R"({"clips": {
     "renderAnim": {"keys": [{"t": 0, "scale": 1}, {"t": 1, "scale": 0.6}]},

@@ -15,7 +15,7 @@
 
 #include "engine/math.h"
 
-namespace headless {
+namespace scripting {
 
 struct Selector {
   enum class By { Name, Tag, Class } by = By::Name;
@@ -51,4 +51,4 @@ struct ScriptError {
 // Parses "name=X[2]" and the like.
 [[nodiscard]] std::optional<Selector> parseSelector(std::string_view text);
 
-}  // namespace headless
+}  // namespace scripting

@@ -9,7 +9,7 @@
 
 #include "engine/services.h"
 
-namespace headless {
+namespace platform {
 
 class FilePreferences final : public engine::PreferenceStore {
  public:
@@ -36,4 +36,4 @@ bool writeFileAtomically(const std::string& path, const std::string& text);
 // Removes the temporary files of `path` whose writer is gone (killed before its rename).
 void removeStaleTemporaryFiles(const std::string& path);
 
-}  // namespace headless
+}  // namespace platform

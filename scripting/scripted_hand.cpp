@@ -1,8 +1,8 @@
-#include "platform/headless/scripted_hand.h"
+#include "scripting/scripted_hand.h"
 
 #include <utility>
 
-namespace headless {
+namespace scripting {
 
 using engine::GameObject;
 using engine::ObjectRef;
@@ -120,4 +120,4 @@ int ScriptedHand::solve() {
   return catches;
 }
 
-}  // namespace headless
+}  // namespace scripting

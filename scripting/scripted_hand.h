@@ -8,9 +8,9 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
-#include "platform/headless/script.h"
+#include "scripting/script.h"
 
-namespace headless {
+namespace scripting {
 
 // The objects a selector matches, in scene order.
 [[nodiscard]] std::vector<engine::GameObject*> selectObjects(engine::World& world, const Selector& s);
@@ -43,4 +43,4 @@ class ScriptedHand {
   bool stopped_ = false;
 };
 
-}  // namespace headless
+}  // namespace scripting

@@ -1,4 +1,4 @@
-#include "platform/headless/file_preferences.h"
+#include "platform/common/file_preferences.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 
 #include "engine/read_file.h"
 
-namespace headless {
+namespace platform {
 
 namespace {
 bool writeAll(int fd, const std::string& text) {
@@ -148,4 +148,4 @@ bool FilePreferences::write() {
   return false;
 }
 
-}  // namespace headless
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "platform/headless/script.h"
+#include "scripting/script.h"
 
 #include <charconv>
 #include <cmath>
 #include <vector>
 
-namespace headless {
+namespace scripting {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::variant<Command, ScriptError> parseCommand(std::string_view line) {
   return c;
 }
 
-}  // namespace headless
+}  // namespace scripting
