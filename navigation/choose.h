@@ -1,5 +1,5 @@
 // A chooser button: a press plays `sourse`; a click shows the overlay and, 1 s later,
-// enters the first level of the mini-game named by the button's object.
+// enters the first level of the chain that the button's object name starts (navigation/chains.h).
 #pragma once
 
 #include "engine/behaviour.h"

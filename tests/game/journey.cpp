@@ -1,18 +1,17 @@
 #include "journey.h"
 
 #include "engine/scene_data.h"
+#include "navigation/chains.h"
 
 namespace gametest {
 
 const std::vector<Chain>& chains() {
-  static const std::vector<Chain> table = {
-      {"FruitLevel", {"3", "4", "5", "6", "7"}},
-      {"ToysLevel", {"9", "10", "11"}},
-      {"PizzaLevel", {"Pizza", "16", "17"}},
-      {"AnimalEat", {"12", "13", "14"}},
-      {"AnimalHouseLevel", {"15", "18", "19"}},
-      {"Winter", {"20", "21", "22"}},
-  };
+  static const std::vector<Chain> table = [] {
+    std::vector<Chain> out;
+    for (const game::Chain& c : game::kChains)
+      out.push_back({c.button, std::vector<std::string>(c.levelScenes().begin(), c.levelScenes().end())});
+    return out;
+  }();
   return table;
 }
 

@@ -14,12 +14,13 @@
 
 namespace gametest {
 
-// A level chain: the chooser button that starts it and its levels (build index or name).
+// A level chain of the game's chains table: the chooser button that starts it and its
+// level scenes.
 struct Chain {
   std::string button;
   std::vector<std::string> levels;
 };
-// The six chains; after its last level each returns to "Choose".
+// The chains, in the table's order; after its last level each returns to "Choose".
 [[nodiscard]] const std::vector<Chain>& chains();
 
 // The scene a load target ("3", "Pizza") names.

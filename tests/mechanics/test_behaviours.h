@@ -48,8 +48,8 @@ struct TestGlide final : engine::Behaviour {
   void onUpdate() override {
     for (; pending > 0; --pending) {
       startRoutine(game::loopingGlide(
-          step(), kind(), [this] { return world().find(obj); },
-          [this] { return std::optional<engine::Vec2>(target); }, [this] { return edge; }));
+          step(), kind(), [this] { return world().find(obj); }, [this] { return std::optional<engine::Vec2>(target); },
+          [this] { return edge; }));
       noteStart();
     }
   }
@@ -82,23 +82,30 @@ using game::StepOrder;
 using game::VictorySound;
 
 // Fruit-like: WinMusic on the controller's object or beneath it.
-inline constexpr CompletionPlan kOrchardWin{kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5,
-                                            SceneTarget::at(0), "EndScene"};
+inline constexpr CompletionPlan kOrchardWin{
+    kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5, {SceneTarget::at(0)}, "EndScene"};
 // Toy-room and feeding-like: WinMusic on its own object.
 // Also the last level of a chain, giving the sticker of "Shelves".
-inline constexpr CompletionPlan kShelfWin = game::lastOfChain(
-    {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, SceneTarget::named("after"), "EndScene"},
-    "Shelves");
+inline constexpr CompletionPlan kShelfWin{
+    kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, {SceneTarget::named("after"), "Shelves"},
+    "EndScene"};
 // Pizza-like: ChildrenSound on its own object, 3 s and 4 s, `endScene`.
-inline constexpr CompletionPlan kOvenWin{kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4,
-                                         SceneTarget::named("after"), "endScene"};
+inline constexpr CompletionPlan kOvenWin{
+    kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4, {SceneTarget::named("after")},
+    "endScene"};
 // Homes-like: WinMusic on its own object, the routines first and the sound last.
 // Also the last level of a chain, giving the sticker of "Burrows".
-inline constexpr CompletionPlan kBurrowWin = game::lastOfChain(
-    {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, SceneTarget::at(0), "EndScene"}, "Burrows");
+inline constexpr CompletionPlan kBurrowWin{
+    kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, {SceneTarget::at(0), "Burrows"}, "EndScene"};
 // Winter-like: one goal, the audio source on its own object, entered through Win().
-inline constexpr CompletionPlan kSnowWin{kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5,
-                                         SceneTarget::named("after"), "EndScene", EntryPoint::Win};
+inline constexpr CompletionPlan kSnowWin{kOneGoal,
+                                         VictorySound::AudioSourceOnSelf,
+                                         StepOrder::SoundFirst,
+                                         4,
+                                         5,
+                                         {SceneTarget::named("after")},
+                                         "EndScene",
+                                         EntryPoint::Win};
 
 class OrchardWin final : public game::CompletionController<OrchardWin, kOrchardWin> {};
 class ShelfWin final : public game::CompletionController<ShelfWin, kShelfWin> {};

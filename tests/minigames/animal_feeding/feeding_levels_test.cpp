@@ -8,6 +8,7 @@
 
 #include "engine/world.h"
 #include "level_checks.h"
+#include "navigation/chains.h"
 
 using leveltest::behaviourOf;
 
@@ -127,12 +128,12 @@ TEST(FeedingControllers, EachWaitsForItsThreeAnimalsThenMovesOn) {
   struct Case {
     const char* controller;
     std::vector<std::string> goals;
-    const char* next;
+    std::size_t level;  // of the chain, which it ends
   };
   const Case cases[] = {
-      {"WinAnimal", {"RightCow", "RightCat", "RightDog"}, "s13"},
-      {"WinAnimalTwo", {"RightRabbit", "RightMonkey", "RightMouse"}, "s14"},
-      {"WinAnimalThree", {"RightDog", "RightCat", "RightMouse"}, "Choose"},
+      {"WinAnimal", {"RightCow", "RightCat", "RightDog"}, 1},
+      {"WinAnimalTwo", {"RightRabbit", "RightMonkey", "RightMouse"}, 2},
+      {"WinAnimalThree", {"RightDog", "RightCat", "RightMouse"}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
@@ -150,7 +151,8 @@ TEST(FeedingControllers, EachWaitsForItsThreeAnimalsThenMovesOn) {
     auto g = leveltest::fixtureGame(controllerScene(c.controller, true));
     for (const auto& goal : c.goals) leveltest::setFlag(*behaviourOf(*g, "r_" + goal, goal), flagName(goal), true);
     g->frames(6 * 60);
-    leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02), c.next);
+    leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02),
+                              game::exitOf("AnimalEat", c.level).next.name);
     // Without its victory music it never completes.
     auto silent = leveltest::fixtureGame(controllerScene(c.controller, false));
     for (const auto& goal : c.goals) leveltest::setFlag(*behaviourOf(*silent, "r_" + goal, goal), flagName(goal), true);

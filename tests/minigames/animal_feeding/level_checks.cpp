@@ -5,6 +5,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/world.h"
+#include "navigation/chains.h"
 
 namespace leveltest {
 
@@ -21,7 +22,8 @@ std::unique_ptr<enginetest::TestGame> fixtureGame(const std::string& fixture, st
   g->addFile("prefabs/overlay_level.json", R"({"name": "overlay_level", "shape": {"size": [40, 24]}})");
   g->addScene("level", fixture);
   g->addScene("Choose", R"({"objects": []})");
-  for (int i = 2; i <= 22; ++i) g->addScene("s" + std::to_string(i), R"({"objects": []})");
+  for (const game::Chain& chain : game::kChains)
+    for (const char* scene : chain.levelScenes()) g->addScene(scene, R"({"objects": []})");
   g->start("level");
   return g;
 }

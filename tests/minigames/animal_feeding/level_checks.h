@@ -21,8 +21,8 @@ namespace leveltest {
 // ---- small fixtures
 
 // A TestGame with every behaviour class of the game. Its scene list holds `fixture` as
-// "level" at build index 0, "Choose" at 1 and empty scenes "s2" ... "s22" at their own
-// indices, so the scene a controller loads shows by name; "prefab:overlay_level" is an
+// "level", then "Choose" and an empty scene for every level of the chains table, so
+// every controller has its next scene; "prefab:overlay_level" is an
 // overlay template; the clips "renderAnim" and "swim" exist. Started on "level", its
 // random numbers drawn from `seed`.
 std::unique_ptr<enginetest::TestGame> fixtureGame(const std::string& fixture, std::uint64_t seed = 7);

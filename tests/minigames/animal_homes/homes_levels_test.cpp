@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level_checks.h"
+#include "navigation/chains.h"
 
 using leveltest::behaviourOf;
 
@@ -120,9 +121,10 @@ std::string controllerScene(const std::string& controller, bool withMusic) {
 }  // namespace
 
 TEST(HomesControllers, EachWaitsForAllSixHomesThenMovesOnWithOrWithoutMusic) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"WinPuzzle", "s18"}, {"WinPuzzle1", "s19"}, {"WinPuzzle2", "Choose"}};
-  for (const auto& [controller, next] : cases) {
+  // Each controller with the level of the chain that it ends.
+  const std::pair<const char*, std::size_t> cases[] = {{"WinPuzzle", 1}, {"WinPuzzle1", 2}, {"WinPuzzle2", 3}};
+  for (const auto& [controller, level] : cases) {
+    const std::string next = game::exitOf("AnimalHouseLevel", level).next.name;
     SCOPED_TRACE(controller);
     for (const auto& missing : kHomeFlags) {
       auto g = leveltest::fixtureGame(controllerScene(controller, true));
