@@ -1,5 +1,5 @@
-// Behaviours that exist only in the tests: goal flags, a glide owner, and one completion
-// controller per family, each written the way the mini-games write theirs.
+// Behaviours that exist only in the tests: goal flags, a glide owner, a picture dealer and
+// one completion controller per family, each written the way the mini-games write theirs.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "mechanics/completion_controller.h"
 #include "mechanics/glide.h"
+#include "mechanics/picture_dealer.h"
 
 namespace playtest {
 
@@ -71,6 +72,11 @@ struct TestGlide final : engine::Behaviour {
   }
 };
 
+// A picture dealer, named the way the feeding and winter games name theirs.
+struct TestDealer final : game::PictureDealer {
+  static void reflect(engine::Fields<TestDealer>& f) { reflectDealer(f); }
+};
+
 // One controller per family, with two goals (one for the winter-like level).
 inline constexpr game::Goal kTwoGoals[] = {game::goal<GoalA, &GoalA::done>, game::goal<GoalB, &GoalB::done>};
 inline constexpr game::Goal kOneGoal[] = {game::goal<GoalA, &GoalA::done>};
@@ -117,6 +123,7 @@ inline void registerTestBehaviours(engine::Registry& r) {
   r.add<GoalA>("GoalA");
   r.add<GoalB>("GoalB");
   r.add<TestGlide>("TestGlide");
+  r.add<TestDealer>("TestDealer");
   r.add<OrchardWin>("OrchardWin");
   r.add<ShelfWin>("ShelfWin");
   r.add<OvenWin>("OvenWin");
