@@ -1,8 +1,6 @@
 // Every chooser button starts its chain; every level, completed by `solve`, leads to the
-// next level of its chain, and the last one back to "Choose". Levels without pictures
-// to drag yet are left out and named.
-#include <iostream>
-
+// next level of its chain, and the last one back to "Choose". A level without pictures
+// to drag, or a chooser button that is not there, fails with what is missing.
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
@@ -23,24 +21,22 @@ TEST_P(Chains, EachLevelLeadsToTheNextAndTheLastBackToTheChooser) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
   const Chain& chain = GetParam();
-  std::string skipped;
   for (std::size_t i = 0; i < chain.levels.size(); ++i) {
     const engine::SceneDef* level = sceneOf(*content->catalogue, chain.levels[i]);
     ASSERT_TRUE(level) << chain.levels[i];
-    const engine::SceneDef* next =
-        i + 1 < chain.levels.size() ? sceneOf(*content->catalogue, chain.levels[i + 1]) : content->catalogue->byName("Choose");
+    const engine::SceneDef* next = i + 1 < chain.levels.size() ? sceneOf(*content->catalogue, chain.levels[i + 1])
+                                                               : content->catalogue->byName("Choose");
     ASSERT_TRUE(next);
     Player p(*content, 1, chain.levels[i]);
     p.sim().frames(1);
     p.sim().events().events.clear();
     if (!p.playLevel()) {
-      skipped += " " + level->name;
+      ADD_FAILURE() << "level " << i + 1 << " (\"" << level->name << "\") has no pictures to drag";
       continue;
     }
     EXPECT_EQ(scenesEntered(p), std::vector<std::string>{next->name})
         << "level " << i + 1 << " (\"" << level->name << "\") after solve and 6 s";
   }
-  if (!skipped.empty()) std::cout << "[ note     ] without pictures to drag yet:" << skipped << '\n';
 }
 
 TEST_P(Chains, TheChooserButtonStartsTheChainOnce) {
@@ -49,7 +45,8 @@ TEST_P(Chains, TheChooserButtonStartsTheChainOnce) {
   const Chain& chain = GetParam();
   Player p(*content, 1, "Choose");
   p.sim().frames(1);
-  if (!p.sim().byName(chain.button)) GTEST_SKIP() << "no \"" << chain.button << "\" in \"Choose\" yet";
+  ASSERT_TRUE(p.sim().byName(chain.button))
+      << "no \"" << chain.button << "\" in \"Choose\": the chooser button of this chain is missing or renamed";
   p.sim().events().events.clear();
   ASSERT_TRUE(p.tap(chain.button));
   ASSERT_TRUE(p.tap(chain.button)) << "a second tap during the wait";
