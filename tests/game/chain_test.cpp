@@ -22,9 +22,9 @@ TEST_P(Chains, EachLevelLeadsToTheNextAndTheLastBackToTheChooser) {
   ASSERT_TRUE(content);
   const Chain& chain = GetParam();
   for (std::size_t i = 0; i < chain.levels.size(); ++i) {
-    const engine::SceneDef* level = sceneOf(*content->catalogue, chain.levels[i]);
-    ASSERT_TRUE(level) << chain.levels[i];
-    const engine::SceneDef* next = i + 1 < chain.levels.size() ? sceneOf(*content->catalogue, chain.levels[i + 1])
+    const engine::SceneDef* level = content->catalogue->byName(chain.levels[i]);
+    ASSERT_TRUE(level) << "the scene list has no \"" << chain.levels[i] << "\"";
+    const engine::SceneDef* next = i + 1 < chain.levels.size() ? content->catalogue->byName(chain.levels[i + 1])
                                                                : content->catalogue->byName("Choose");
     ASSERT_TRUE(next);
     Player p(*content, 1, chain.levels[i]);
@@ -51,7 +51,7 @@ TEST_P(Chains, TheChooserButtonStartsTheChainOnce) {
   ASSERT_TRUE(p.tap(chain.button));
   ASSERT_TRUE(p.tap(chain.button)) << "a second tap during the wait";
   p.sim().waitSeconds(2);
-  EXPECT_EQ(scenesEntered(p), std::vector<std::string>{sceneOf(*content->catalogue, chain.levels[0])->name});
+  EXPECT_EQ(scenesEntered(p), std::vector<std::string>{chain.levels[0]});
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, Chains, ::testing::ValuesIn(chains()),

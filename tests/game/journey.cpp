@@ -15,11 +15,6 @@ const std::vector<Chain>& chains() {
   return table;
 }
 
-const engine::SceneDef* sceneOf(const engine::SceneCatalogue& catalogue, const std::string& target) {
-  const bool numeric = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
-  return numeric ? catalogue.byIndex(std::stoi(target)) : catalogue.byName(target);
-}
-
 Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start) {
   headless::SimOptions options;
   options.seed = seed;
@@ -84,7 +79,7 @@ void journey(Player& p) {
     if (p.sceneName() != "Choose") p.enter("Choose");
     if (p.tap(chain.button)) p.sim().waitSeconds(1.2);
     for (std::size_t i = 0; i < chain.levels.size(); ++i) {
-      const engine::SceneDef* level = sceneOf(p.sim().catalogue(), chain.levels[i]);
+      const engine::SceneDef* level = p.sim().catalogue().byName(chain.levels[i]);
       if (!level) continue;
       if (p.sceneName() != level->name) p.enter(chain.levels[i]);
       p.mark(chain.button + " level " + std::to_string(i + 1));

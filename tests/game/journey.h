@@ -23,9 +23,6 @@ struct Chain {
 // The chains, in the table's order; after its last level each returns to "Choose".
 [[nodiscard]] const std::vector<Chain>& chains();
 
-// The scene a load target ("3", "Pizza") names.
-[[nodiscard]] const engine::SceneDef* sceneOf(const engine::SceneCatalogue& catalogue, const std::string& target);
-
 // One point of the trip: what it had just done, and the state there.
 struct Stage {
   std::string label;
