@@ -36,7 +36,7 @@ struct Goal {
 
 // `goal<BoxOne, &BoxOne::rightOne>`; the flag may also belong to a base of T.
 template <class T, auto Flag>
-requires std::is_same_v<decltype(std::declval<const T&>().*Flag), const bool&>
+  requires std::is_same_v<decltype(std::declval<const T&>().*Flag), const bool&>
 inline constexpr Goal goal{[](const engine::GameObject& root) {
   const T* g = root.behaviourInChildren<T>();
   return g != nullptr && g->*Flag;
@@ -94,7 +94,11 @@ class CompletionController : public engine::Behaviour {
   }
 
   // The goal test and, on success, the completion sequence (winter levels only).
-  void Win() requires(S.entry == EntryPoint::Win) { completeWhenGoalsMet(); }
+  void Win()
+    requires(S.entry == EntryPoint::Win)
+  {
+    completeWhenGoalsMet();
+  }
 
   // True from the frame in which the completion sequence began.
   [[nodiscard]] bool complete() const noexcept { return complete_; }

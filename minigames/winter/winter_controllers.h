@@ -15,14 +15,8 @@ inline constexpr Goal kChristmasGoals[] = {goal<RightToys, &RightToys::win>};
 // audio source on the controller's object, the sound first, the overlay after 4 s, the
 // next scene after 5 s, the test inside `Win`.
 consteval CompletionPlan winterLevel(std::size_t level) {
-  return {kChristmasGoals,
-          VictorySound::AudioSourceOnSelf,
-          StepOrder::SoundFirst,
-          4,
-          5,
-          exitOf("Winter", level),
-          "EndScene",
-          EntryPoint::Win};
+  return {kChristmasGoals, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5, exitOf("Winter", level),
+          "EndScene", EntryPoint::Win};
 }
 
 inline constexpr CompletionPlan kChristmasWin = winterLevel(1);

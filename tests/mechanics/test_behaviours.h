@@ -49,8 +49,8 @@ struct TestGlide final : engine::Behaviour {
   void onUpdate() override {
     for (; pending > 0; --pending) {
       startRoutine(game::loopingGlide(
-          step(), kind(), [this] { return world().find(obj); }, [this] { return std::optional<engine::Vec2>(target); },
-          [this] { return edge; }));
+          step(), kind(), [this] { return world().find(obj); },
+          [this] { return std::optional<engine::Vec2>(target); }, [this] { return edge; }));
       noteStart();
     }
   }
@@ -104,14 +104,9 @@ inline constexpr CompletionPlan kOvenWin{
 inline constexpr CompletionPlan kBurrowWin{
     kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, {SceneTarget::at(0), "Burrows"}, "EndScene"};
 // Winter-like: one goal, the audio source on its own object, entered through Win().
-inline constexpr CompletionPlan kSnowWin{kOneGoal,
-                                         VictorySound::AudioSourceOnSelf,
-                                         StepOrder::SoundFirst,
-                                         4,
-                                         5,
-                                         {SceneTarget::named("after")},
-                                         "EndScene",
-                                         EntryPoint::Win};
+inline constexpr CompletionPlan kSnowWin{
+    kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5, {SceneTarget::named("after")}, "EndScene",
+    EntryPoint::Win};
 
 class OrchardWin final : public game::CompletionController<OrchardWin, kOrchardWin> {};
 class ShelfWin final : public game::CompletionController<ShelfWin, kShelfWin> {};
