@@ -5,6 +5,7 @@
 
 #include "content_fixture.h"
 #include "journey.h"
+#include "navigation/chains.h"
 
 namespace gametest {
 namespace {
@@ -15,19 +16,19 @@ std::vector<std::string> scenesEntered(Player& p) {
   return out;
 }
 
-class Chains : public ::testing::TestWithParam<Chain> {};
+class Chains : public ::testing::TestWithParam<game::Chain> {};
 
 TEST_P(Chains, EachLevelLeadsToTheNextAndTheLastBackToTheChooser) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
-  const Chain& chain = GetParam();
-  for (std::size_t i = 0; i < chain.levels.size(); ++i) {
-    const engine::SceneDef* level = content->catalogue->byName(chain.levels[i]);
-    ASSERT_TRUE(level) << "the scene list has no \"" << chain.levels[i] << "\"";
-    const engine::SceneDef* next = i + 1 < chain.levels.size() ? content->catalogue->byName(chain.levels[i + 1])
-                                                               : content->catalogue->byName("Choose");
+  const auto levels = GetParam().levelScenes();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const engine::SceneDef* level = content->catalogue->byName(levels[i]);
+    ASSERT_TRUE(level) << "the scene list has no \"" << levels[i] << "\"";
+    const engine::SceneDef* next =
+        content->catalogue->byName(i + 1 < levels.size() ? levels[i + 1] : game::scenes::kChoose.name);
     ASSERT_TRUE(next);
-    Player p(*content, 1, chain.levels[i]);
+    Player p(*content, 1, levels[i]);
     p.sim().frames(1);
     p.sim().events().events.clear();
     if (!p.playLevel()) {
@@ -42,7 +43,7 @@ TEST_P(Chains, EachLevelLeadsToTheNextAndTheLastBackToTheChooser) {
 TEST_P(Chains, TheChooserButtonStartsTheChainOnce) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
-  const Chain& chain = GetParam();
+  const game::Chain& chain = GetParam();
   Player p(*content, 1, "Choose");
   p.sim().frames(1);
   ASSERT_TRUE(p.sim().byName(chain.button))
@@ -54,8 +55,8 @@ TEST_P(Chains, TheChooserButtonStartsTheChainOnce) {
   EXPECT_EQ(scenesEntered(p), std::vector<std::string>{chain.levels[0]});
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, Chains, ::testing::ValuesIn(chains()),
-                         [](const ::testing::TestParamInfo<Chain>& param) { return param.param.button; });
+INSTANTIATE_TEST_SUITE_P(Game, Chains, ::testing::ValuesIn(game::kChains),
+                         [](const ::testing::TestParamInfo<game::Chain>& param) { return param.param.button; });
 
 }  // namespace
 }  // namespace gametest

@@ -5,16 +5,6 @@
 
 namespace gametest {
 
-const std::vector<Chain>& chains() {
-  static const std::vector<Chain> table = [] {
-    std::vector<Chain> out;
-    for (const game::Chain& c : game::kChains)
-      out.push_back({c.button, std::vector<std::string>(c.levelScenes().begin(), c.levelScenes().end())});
-    return out;
-  }();
-  return table;
-}
-
 Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start) {
   headless::SimOptions options;
   options.seed = seed;
@@ -75,15 +65,17 @@ void journey(Player& p) {
   if (p.tap("button_start")) p.sim().waitSeconds(1.2);
   if (p.sceneName() != "Choose") p.enter("Choose");
   p.mark("chooser");
-  for (const Chain& chain : chains()) {
+  for (const game::Chain& chain : game::kChains) {
     if (p.sceneName() != "Choose") p.enter("Choose");
     if (p.tap(chain.button)) p.sim().waitSeconds(1.2);
-    for (std::size_t i = 0; i < chain.levels.size(); ++i) {
-      const engine::SceneDef* level = p.sim().catalogue().byName(chain.levels[i]);
+    const auto levels = chain.levelScenes();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const engine::SceneDef* level = p.sim().catalogue().byName(levels[i]);
       if (!level) continue;
-      if (p.sceneName() != level->name) p.enter(chain.levels[i]);
-      p.mark(chain.button + " level " + std::to_string(i + 1));
-      if (p.playLevel()) p.mark(chain.button + " level " + std::to_string(i + 1) + " played");
+      if (p.sceneName() != level->name) p.enter(levels[i]);
+      const std::string label = std::string(chain.button) + " level " + std::to_string(i + 1);
+      p.mark(label);
+      if (p.playLevel()) p.mark(label + " played");
     }
   }
   if (p.sceneName() != "Choose") p.enter("Choose");

@@ -14,15 +14,6 @@
 
 namespace gametest {
 
-// A level chain of the game's chains table: the chooser button that starts it and its
-// level scenes.
-struct Chain {
-  std::string button;
-  std::vector<std::string> levels;
-};
-// The chains, in the table's order; after its last level each returns to "Choose".
-[[nodiscard]] const std::vector<Chain>& chains();
-
 // One point of the trip: what it had just done, and the state there.
 struct Stage {
   std::string label;
