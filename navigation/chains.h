@@ -19,6 +19,7 @@
 
 namespace game {
 
+// The longest chain; a longer row does not build until this grows with it.
 inline constexpr std::size_t kMaxChainLength = 5;
 
 struct Chain {
