@@ -26,6 +26,7 @@ std::vector<std::string> gameScenes() {
 // A scene list of empty scenes with these names, in this order.
 std::optional<std::string> checkList(const std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> scenes;
+  scenes.reserve(names.size());
   for (const auto& n : names) scenes.emplace_back(n, R"({"objects": []})");
   SmallGame g(scenes);
   return game::missingGameScene(g.world().catalogue());
