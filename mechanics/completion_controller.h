@@ -21,6 +21,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "mechanics/celebration.h"
+#include "navigation/chains.h"
 #include "navigation/stickers.h"
 #include "navigation/transitions.h"
 #include "sound/sound_on_enable.h"
@@ -67,22 +68,15 @@ struct CompletionPlan {
   StepOrder order;
   double overlayDelay;
   double nextSceneDelay;
-  SceneTarget target;
+  LevelExit exit;            // the next scene, and the sticker the last level of a chain gives
   const char* overlayField;  // "EndScene", or "endScene" in the pizza levels
   EntryPoint entry = EntryPoint::EveryFrame;
-  const char* sticker = nullptr;  // the last level of a chain: its chooser button, whose sticker it gives
 };
-
-// The same level as the last of its chain, giving the sticker of `chooserButton`.
-[[nodiscard]] constexpr CompletionPlan lastOfChain(CompletionPlan plan, const char* chooserButton) {
-  plan.sticker = chooserButton;
-  return plan;
-}
 
 // `Self` is the named controller:
 //   inline constexpr Goal kFruitGoals[] = {goal<one, &one::rightOne>, ...};
 //   inline constexpr CompletionPlan kWin{kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst,
-//                                        4, 5, SceneTarget::at(4), "EndScene"};
+//                                        4, 5, exitOf("FruitLevel", 1), "EndScene"};
 //   class Win final : public CompletionController<Win, kWin> {};
 // A winter controller adds `EntryPoint::Win` after the overlay field name.
 template <class Self, const CompletionPlan& S>
@@ -132,14 +126,14 @@ class CompletionController : public engine::Behaviour {
   void startRoutines() {
     complete_ = true;
     startRoutine(overlayRoutine());
-    startRoutine(delayedSceneChange(world(), S.nextSceneDelay, S.target));  // Next (MainMenu in pizza)
+    startRoutine(delayedSceneChange(world(), S.nextSceneDelay, S.exit.next));  // Next (MainMenu in pizza)
     celebrate();
   }
 
   // Beside the level's end, not part of it: neither can stop the sequence.
   void celebrate() {
     if (auto* c = object().template behaviourInChildren<Celebration>()) c->setEnabled(true);
-    if constexpr (S.sticker != nullptr) stickers::award(world(), S.sticker);
+    if constexpr (S.exit.sticker != nullptr) stickers::award(world(), S.exit.sticker);
   }
 
   bool enableSound() {

@@ -3,32 +3,15 @@
 #include <string_view>
 
 #include "engine/game_object.h"
-#include "navigation/scenes.h"
+#include "navigation/chains.h"
 #include "navigation/transitions.h"
 
 namespace game {
 
 namespace {
 
-// The launchers, tested in this order. Each spawns the overlay first, so a missing
-// overlay launches nothing.
-struct Launcher {
-  std::string_view button;
-  Transition transition;
-};
-
-constexpr Launcher launcher(std::string_view button, SceneTarget firstLevel) {
-  return {button, Transition{1.0, firstLevel, LeaveOrder::SpawnFirst, "obj"}};
-}
-
-constexpr Launcher kLaunchers[] = {
-    launcher("FruitLevel", scenes::kFruit),        // gameFruit
-    launcher("PizzaLevel", scenes::kPizza),        // gamePizza
-    launcher("ToysLevel", scenes::kToys),          // gameToys
-    launcher("AnimalEat", scenes::kFeeding),       // _animalEat
-    launcher("AnimalHouseLevel", scenes::kHomes),  // _animalHouse
-    launcher("Winter", scenes::kWinter),           // _winter
-};
+// A launcher spawns the overlay first, so a missing overlay launches nothing.
+constexpr Transition launcher(const Chain& chain) { return {1.0, chain.first(), LeaveOrder::SpawnFirst, "obj"}; }
 
 }  // namespace
 
@@ -39,9 +22,9 @@ void Choose::onPointerDown() {
 }
 
 void Choose::onClick() {
-  for (const Launcher& l : kLaunchers) {
-    if (object().name() != l.button) continue;
-    leaveScene(*this, obj, l.transition);
+  for (const Chain& chain : kChains) {
+    if (object().name() != chain.button) continue;
+    leaveScene(*this, obj, launcher(chain));
     return;
   }
 }

@@ -1,5 +1,6 @@
 // A chooser button: a press plays `sourse`; a click shows the overlay and, 1 s later,
-// enters the first level of the mini-game named by the button's object.
+// enters the first level of the chain that starts at the button's object name (the
+// chains table, navigation/chains.h).
 #pragma once
 
 #include "engine/behaviour.h"

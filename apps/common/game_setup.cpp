@@ -14,6 +14,7 @@
 #include "minigames/pizza/register_pizza.h"
 #include "minigames/toys/register_toys.h"
 #include "minigames/winter/register_winter.h"
+#include "navigation/chains.h"
 #include "navigation/register_navigation.h"
 #include "sound/register_sound.h"
 #include "synth/recipe_reader.h"
@@ -38,12 +39,7 @@ void registerGame(engine::Registry& registry) {
 }
 
 std::optional<std::string> checkGameScenes(const engine::SceneCatalogue& catalogue) {
-  for (const char* name : {"MainMenu", "Choose", "Pizza", "Info"})
-    if (!catalogue.contains(name)) return std::string("scene list: the game needs a scene named \"") + name + "\"";
-  for (int i = 3; i <= 22; ++i)
-    if (i != 8 && !catalogue.contains(i))
-      return "scene list: the game needs a scene at build index " + std::to_string(i);
-  return std::nullopt;
+  return missingGameScene(catalogue);
 }
 
 std::string findContentDir(const std::optional<std::string>& explicitDir) {

@@ -9,10 +9,11 @@
 
 namespace game {
 
-// What the feeding levels share: WinMusic on the controller's object, the sound first,
-// the overlay after 4 s and the next scene after 5 s.
-constexpr CompletionPlan feedingLevel(std::span<const Goal> goals, SceneTarget target) {
-  return {goals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, target, "EndScene"};
+// The controller of level `level` of the feeding chain. What the feeding levels share:
+// WinMusic on the controller's object, the sound first, the overlay after 4 s and the
+// next scene after 5 s.
+consteval CompletionPlan feedingLevel(std::span<const Goal> goals, std::size_t level) {
+  return {goals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, exitOf("AnimalEat", level), "EndScene"};
 }
 
 inline constexpr Goal kWinAnimalGoals[] = {goal<RightCow, &RightCow::flag>, goal<RightCat, &RightCat::flag>,
@@ -22,10 +23,9 @@ inline constexpr Goal kWinAnimalTwoGoals[] = {
 inline constexpr Goal kWinAnimalThreeGoals[] = {goal<RightDog, &RightDog::flag>, goal<RightCat, &RightCat::flag>,
                                                 goal<RightMouse, &RightMouse::flag>};
 
-inline constexpr CompletionPlan kWinAnimal = feedingLevel(kWinAnimalGoals, SceneTarget::at(13));
-inline constexpr CompletionPlan kWinAnimalTwo = feedingLevel(kWinAnimalTwoGoals, SceneTarget::at(14));
-inline constexpr CompletionPlan kWinAnimalThree =
-    lastOfChain(feedingLevel(kWinAnimalThreeGoals, SceneTarget::named("Choose")), "AnimalEat");
+inline constexpr CompletionPlan kWinAnimal = feedingLevel(kWinAnimalGoals, 1);
+inline constexpr CompletionPlan kWinAnimalTwo = feedingLevel(kWinAnimalTwoGoals, 2);
+inline constexpr CompletionPlan kWinAnimalThree = feedingLevel(kWinAnimalThreeGoals, 3);
 
 class WinAnimal final : public CompletionController<WinAnimal, kWinAnimal> {};
 class WinAnimalTwo final : public CompletionController<WinAnimalTwo, kWinAnimalTwo> {};

@@ -3,7 +3,7 @@
 #include "engine/registry.h"
 #include "minigames/animal_feeding/feeding_controllers.h"
 #include "minigames/animal_feeding/feeding_rule.h"
-#include "minigames/animal_feeding/picture_dealer.h"
+#include "minigames/animal_feeding/random_animal.h"
 
 namespace game {
 

@@ -12,15 +12,17 @@ inline constexpr Goal kWinPuzzleGoals[] = {goal<Ant, &Ant::flag>,   goal<Fish, &
                                            goal<Bee, &Bee::flag>,   goal<Squrrel, &Squrrel::flag>,
                                            goal<Toad, &Toad::flag>, goal<Fox, &Fox::flag>};
 
-// What the homes levels share: all six homes, WinMusic on the controller's object
-// enabled last, the overlay after 4 s and the next scene after 5 s.
-constexpr CompletionPlan homesLevel(SceneTarget target) {
-  return {kWinPuzzleGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, target, "EndScene"};
+// The controller of level `level` of the homes chain. What the homes levels share: all
+// six homes, WinMusic on the controller's object enabled last, the overlay after 4 s and
+// the next scene after 5 s.
+consteval CompletionPlan homesLevel(std::size_t level) {
+  return {kWinPuzzleGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, exitOf("AnimalHouseLevel", level),
+          "EndScene"};
 }
 
-inline constexpr CompletionPlan kWinPuzzle = homesLevel(SceneTarget::at(18));
-inline constexpr CompletionPlan kWinPuzzle1 = homesLevel(SceneTarget::at(19));
-inline constexpr CompletionPlan kWinPuzzle2 = lastOfChain(homesLevel(SceneTarget::named("Choose")), "AnimalHouseLevel");
+inline constexpr CompletionPlan kWinPuzzle = homesLevel(1);
+inline constexpr CompletionPlan kWinPuzzle1 = homesLevel(2);
+inline constexpr CompletionPlan kWinPuzzle2 = homesLevel(3);
 
 class WinPuzzle final : public CompletionController<WinPuzzle, kWinPuzzle> {};
 class WinPuzzle1 final : public CompletionController<WinPuzzle1, kWinPuzzle1> {};

@@ -13,8 +13,8 @@
 
 #include "mechanics/drag.h"
 #include "mechanics/fruit_companions.h"
-#include "minigames/fruit/catch_and_glide.h"
-#include "minigames/fruit/tag_counter.h"
+#include "mechanics/catch_and_glide.h"
+#include "mechanics/tag_counter.h"
 
 namespace game {
 

@@ -15,16 +15,18 @@ inline constexpr Goal kFruitGoals[] = {
     goal<three::Family, &three::Family::flag>,
 };
 
-// One level's controller: the goals and timing of every fruit level, and its own target.
-[[nodiscard]] constexpr CompletionPlan fruitLevel(SceneTarget next) {
-  return {kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5, next, "EndScene"};
+// The controller of level `level` of the fruit chain: the goals and timing of every fruit
+// level, and the exit of its own.
+[[nodiscard]] consteval CompletionPlan fruitLevel(std::size_t level) {
+  return {kFruitGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5, exitOf("FruitLevel", level),
+          "EndScene"};
 }
 
-inline constexpr CompletionPlan kWin = fruitLevel(SceneTarget::at(4));
-inline constexpr CompletionPlan kWin1 = fruitLevel(SceneTarget::at(5));
-inline constexpr CompletionPlan kWin2 = fruitLevel(SceneTarget::at(6));
-inline constexpr CompletionPlan kWin3 = fruitLevel(SceneTarget::at(7));
-inline constexpr CompletionPlan kWin4 = lastOfChain(fruitLevel(SceneTarget::named("Choose")), "FruitLevel");
+inline constexpr CompletionPlan kWin = fruitLevel(1);
+inline constexpr CompletionPlan kWin1 = fruitLevel(2);
+inline constexpr CompletionPlan kWin2 = fruitLevel(3);
+inline constexpr CompletionPlan kWin3 = fruitLevel(4);
+inline constexpr CompletionPlan kWin4 = fruitLevel(5);
 
 class Win final : public CompletionController<Win, kWin> {};
 class Win1 final : public CompletionController<Win1, kWin1> {};

@@ -7,7 +7,7 @@
 //   three    "third"     rightThree
 #pragma once
 
-#include "minigames/fruit/tag_counter.h"
+#include "mechanics/tag_counter.h"
 
 namespace game {
 

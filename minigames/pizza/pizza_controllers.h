@@ -16,14 +16,16 @@ inline constexpr Goal kPizzaGoals[] = {
     goal<PizzaFour::Family, &PizzaFour::Family::win>,
 };
 
-// One level's controller: the goals and timing of every pizza level, and its own target.
-[[nodiscard]] constexpr CompletionPlan pizzaLevel(SceneTarget next) {
-  return {kPizzaGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4, next, "endScene"};
+// The controller of level `level` of the pizza chain: the goals and timing of every pizza
+// level, and the exit of its own.
+[[nodiscard]] consteval CompletionPlan pizzaLevel(std::size_t level) {
+  return {kPizzaGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4, exitOf("PizzaLevel", level),
+          "endScene"};
 }
 
-inline constexpr CompletionPlan kWinPizza = pizzaLevel(SceneTarget::at(16));
-inline constexpr CompletionPlan kWinPizza1 = pizzaLevel(SceneTarget::at(17));
-inline constexpr CompletionPlan kWinPizza2 = lastOfChain(pizzaLevel(SceneTarget::named("Choose")), "PizzaLevel");
+inline constexpr CompletionPlan kWinPizza = pizzaLevel(1);
+inline constexpr CompletionPlan kWinPizza1 = pizzaLevel(2);
+inline constexpr CompletionPlan kWinPizza2 = pizzaLevel(3);
 
 class WinPizza final : public CompletionController<WinPizza, kWinPizza> {};
 class WinPizza1 final : public CompletionController<WinPizza1, kWinPizza1> {};

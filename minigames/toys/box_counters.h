@@ -11,7 +11,7 @@
 
 #include "mechanics/drag.h"
 #include "mechanics/drag_animation.h"
-#include "minigames/fruit/tag_counter.h"
+#include "mechanics/tag_counter.h"
 
 namespace game {
 

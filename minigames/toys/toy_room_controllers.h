@@ -14,14 +14,16 @@ inline constexpr Goal kToyRoomGoals[] = {
     goal<BoxThree::Family, &BoxThree::Family::flag>,
 };
 
-// One level's controller: the goals and timing of every toy-room level, and its own target.
-[[nodiscard]] constexpr CompletionPlan toyRoomLevel(SceneTarget next) {
-  return {kToyRoomGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, next, "EndScene"};
+// The controller of level `level` of the toy-room chain: the goals and timing of every
+// toy-room level, and the exit of its own.
+[[nodiscard]] consteval CompletionPlan toyRoomLevel(std::size_t level) {
+  return {kToyRoomGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, exitOf("ToysLevel", level),
+          "EndScene"};
 }
 
-inline constexpr CompletionPlan kWinRoom = toyRoomLevel(SceneTarget::at(10));
-inline constexpr CompletionPlan kWinRoom1 = toyRoomLevel(SceneTarget::at(11));
-inline constexpr CompletionPlan kWinRoom2 = lastOfChain(toyRoomLevel(SceneTarget::named("Choose")), "ToysLevel");
+inline constexpr CompletionPlan kWinRoom = toyRoomLevel(1);
+inline constexpr CompletionPlan kWinRoom1 = toyRoomLevel(2);
+inline constexpr CompletionPlan kWinRoom2 = toyRoomLevel(3);
 
 class WinRoom final : public CompletionController<WinRoom, kWinRoom> {};
 class WinRoom1 final : public CompletionController<WinRoom1, kWinRoom1> {};

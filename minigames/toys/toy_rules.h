@@ -9,7 +9,7 @@
 //   ToyThree  "basket_grope"
 #pragma once
 
-#include "minigames/fruit/catch_and_glide.h"
+#include "mechanics/catch_and_glide.h"
 
 namespace game {
 

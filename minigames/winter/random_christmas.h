@@ -1,7 +1,7 @@
 // Deals the winter pictures to the objects of a level (its slots or its pictures).
 #pragma once
 
-#include "minigames/animal_feeding/picture_dealer.h"
+#include "mechanics/picture_dealer.h"
 
 namespace game {
 

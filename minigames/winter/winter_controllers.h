@@ -11,16 +11,17 @@ namespace game {
 
 inline constexpr Goal kChristmasGoals[] = {goal<RightToys, &RightToys::win>};
 
-// What the winter levels share: the audio source on the controller's object, the sound
-// first, the overlay after 4 s, the next scene after 5 s, the test inside `Win`.
-constexpr CompletionPlan winterLevel(SceneTarget target) {
-  return {kChristmasGoals, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5, target, "EndScene",
-          EntryPoint::Win};
+// The controller of level `level` of the winter chain. What the winter levels share: the
+// audio source on the controller's object, the sound first, the overlay after 4 s, the
+// next scene after 5 s, the test inside `Win`.
+consteval CompletionPlan winterLevel(std::size_t level) {
+  return {kChristmasGoals, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5, exitOf("Winter", level),
+          "EndScene", EntryPoint::Win};
 }
 
-inline constexpr CompletionPlan kChristmasWin = winterLevel(SceneTarget::at(21));
-inline constexpr CompletionPlan kChristmasWin1 = winterLevel(SceneTarget::at(22));
-inline constexpr CompletionPlan kChristmasWin2 = lastOfChain(winterLevel(SceneTarget::named("Choose")), "Winter");
+inline constexpr CompletionPlan kChristmasWin = winterLevel(1);
+inline constexpr CompletionPlan kChristmasWin1 = winterLevel(2);
+inline constexpr CompletionPlan kChristmasWin2 = winterLevel(3);
 
 class ChristmasWin final : public CompletionController<ChristmasWin, kChristmasWin> {};
 class ChristmasWin1 final : public CompletionController<ChristmasWin1, kChristmasWin1> {};

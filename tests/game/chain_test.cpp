@@ -1,12 +1,11 @@
 // Every chooser button starts its chain; every level, completed by `solve`, leads to the
-// next level of its chain, and the last one back to "Choose". Levels without pictures
-// to drag yet are left out and named.
-#include <iostream>
-
+// next level of its chain, and the last one back to "Choose". A level without pictures
+// to drag, or a chooser button that is not there, fails with what is missing.
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
 #include "journey.h"
+#include "navigation/chains.h"
 
 namespace gametest {
 namespace {
@@ -17,48 +16,47 @@ std::vector<std::string> scenesEntered(Player& p) {
   return out;
 }
 
-class Chains : public ::testing::TestWithParam<Chain> {};
+class Chains : public ::testing::TestWithParam<game::Chain> {};
 
 TEST_P(Chains, EachLevelLeadsToTheNextAndTheLastBackToTheChooser) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
-  const Chain& chain = GetParam();
-  std::string skipped;
-  for (std::size_t i = 0; i < chain.levels.size(); ++i) {
-    const engine::SceneDef* level = sceneOf(*content->catalogue, chain.levels[i]);
-    ASSERT_TRUE(level) << chain.levels[i];
+  const auto levels = GetParam().levelScenes();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const engine::SceneDef* level = content->catalogue->byName(levels[i]);
+    ASSERT_TRUE(level) << "the scene list has no \"" << levels[i] << "\"";
     const engine::SceneDef* next =
-        i + 1 < chain.levels.size() ? sceneOf(*content->catalogue, chain.levels[i + 1]) : content->catalogue->byName("Choose");
+        content->catalogue->byName(i + 1 < levels.size() ? levels[i + 1] : game::scenes::kChoose.name);
     ASSERT_TRUE(next);
-    Player p(*content, 1, chain.levels[i]);
+    Player p(*content, 1, levels[i]);
     p.sim().frames(1);
     p.sim().events().events.clear();
     if (!p.playLevel()) {
-      skipped += " " + level->name;
+      ADD_FAILURE() << "level " << i + 1 << " (\"" << level->name << "\") has no pictures to drag";
       continue;
     }
     EXPECT_EQ(scenesEntered(p), std::vector<std::string>{next->name})
         << "level " << i + 1 << " (\"" << level->name << "\") after solve and 6 s";
   }
-  if (!skipped.empty()) std::cout << "[ note     ] without pictures to drag yet:" << skipped << '\n';
 }
 
 TEST_P(Chains, TheChooserButtonStartsTheChainOnce) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
-  const Chain& chain = GetParam();
+  const game::Chain& chain = GetParam();
   Player p(*content, 1, "Choose");
   p.sim().frames(1);
-  if (!p.sim().byName(chain.button)) GTEST_SKIP() << "no \"" << chain.button << "\" in \"Choose\" yet";
+  ASSERT_TRUE(p.sim().byName(chain.button))
+      << "no \"" << chain.button << "\" in \"Choose\": the chooser button of this chain is missing or renamed";
   p.sim().events().events.clear();
   ASSERT_TRUE(p.tap(chain.button));
   ASSERT_TRUE(p.tap(chain.button)) << "a second tap during the wait";
   p.sim().waitSeconds(2);
-  EXPECT_EQ(scenesEntered(p), std::vector<std::string>{sceneOf(*content->catalogue, chain.levels[0])->name});
+  EXPECT_EQ(scenesEntered(p), std::vector<std::string>{chain.levels[0]});
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, Chains, ::testing::ValuesIn(chains()),
-                         [](const ::testing::TestParamInfo<Chain>& param) { return param.param.button; });
+INSTANTIATE_TEST_SUITE_P(Game, Chains, ::testing::ValuesIn(game::kChains),
+                         [](const ::testing::TestParamInfo<game::Chain>& param) { return param.param.button; });
 
 }  // namespace
 }  // namespace gametest

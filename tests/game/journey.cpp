@@ -1,24 +1,9 @@
 #include "journey.h"
 
 #include "engine/scene_data.h"
+#include "navigation/chains.h"
 
 namespace gametest {
-
-const std::vector<Chain>& chains() {
-  static const std::vector<Chain> table = {
-      {"FruitLevel", {"3", "4", "5", "6", "7"}},
-      {"ToysLevel", {"9", "10", "11"}},
-      {"PizzaLevel", {"Pizza", "16", "17"}},
-      {"AnimalEat", {"12", "13", "14"}},
-      {"AnimalHouseLevel", {"15", "18", "19"}},
-      {"Winter", {"20", "21", "22"}},
-  };
-  return table;
-}
-
-const engine::SceneDef* sceneOf(const engine::SceneCatalogue& catalogue, const std::string& target) {
-  return catalogue.byNameOrIndex(target);
-}
 
 Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start) {
   headless::SimOptions options;
@@ -80,15 +65,17 @@ void journey(Player& p) {
   if (p.tap("button_start")) p.sim().waitSeconds(1.2);
   if (p.sceneName() != "Choose") p.enter("Choose");
   p.mark("chooser");
-  for (const Chain& chain : chains()) {
+  for (const game::Chain& chain : game::kChains) {
     if (p.sceneName() != "Choose") p.enter("Choose");
     if (p.tap(chain.button)) p.sim().waitSeconds(1.2);
-    for (std::size_t i = 0; i < chain.levels.size(); ++i) {
-      const engine::SceneDef* level = sceneOf(p.sim().catalogue(), chain.levels[i]);
+    const auto levels = chain.levelScenes();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const engine::SceneDef* level = p.sim().catalogue().byName(levels[i]);
       if (!level) continue;
-      if (p.sceneName() != level->name) p.enter(chain.levels[i]);
-      p.mark(chain.button + " level " + std::to_string(i + 1));
-      if (p.playLevel()) p.mark(chain.button + " level " + std::to_string(i + 1) + " played");
+      if (p.sceneName() != level->name) p.enter(levels[i]);
+      const std::string label = std::string(chain.button) + " level " + std::to_string(i + 1);
+      p.mark(label);
+      if (p.playLevel()) p.mark(label + " played");
     }
   }
   if (p.sceneName() != "Choose") p.enter("Choose");

@@ -14,17 +14,6 @@
 
 namespace gametest {
 
-// A level chain: the chooser button that starts it and its levels (build index or name).
-struct Chain {
-  std::string button;
-  std::vector<std::string> levels;
-};
-// The six chains; after its last level each returns to "Choose".
-[[nodiscard]] const std::vector<Chain>& chains();
-
-// The scene a load target ("3", "Pizza") names.
-[[nodiscard]] const engine::SceneDef* sceneOf(const engine::SceneCatalogue& catalogue, const std::string& target);
-
 // One point of the trip: what it had just done, and the state there.
 struct Stage {
   std::string label;

@@ -10,6 +10,7 @@
 
 #include "content_fixture.h"
 #include "engine/game_object.h"
+#include "navigation/chains.h"
 #include "navigation/stickers.h"
 #include "platform/headless/simulator.h"
 
@@ -115,10 +116,11 @@ TEST(Sticker, IsWonOnceAndShownOnItsButtonFromThenOn) {
   sim->solve();
   sim->waitSeconds(5.5);
   ASSERT_EQ(sim->world().currentScene()->name, "Choose");
-  for (const char* button : {"FruitLevel", "PizzaLevel", "ToysLevel", "AnimalEat", "AnimalHouseLevel", "Winter"}) {
+  for (const game::Chain& chain : game::kChains) {
+    const std::string button = chain.button;
     engine::GameObject* s = stickerOn(*sim, button);
     ASSERT_TRUE(s) << button;
-    EXPECT_EQ(s->activeInHierarchy(), std::string(button) == "Winter") << button;
+    EXPECT_EQ(s->activeInHierarchy(), button == "Winter") << button;
   }
   EXPECT_EQ(ofType(*sim, "sound", "clip", "sticker_fanfare").size(), 1u);
   EXPECT_EQ(ofType(*sim, "anim", "clip", "sticker won").size(), 1u);

@@ -68,6 +68,7 @@ void Play::start(const std::string& scene, double dt) {
   catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
   headless::SimOptions options;
   options.start = scene;
+  options.seed = seed;
   options.printWarnings = false;
   sim_ = std::make_unique<headless::Simulator>(*catalogue_, registry, engine::Settings{}, options);
   sim_->setDt(dt);

@@ -3,9 +3,10 @@
 // scene texts added in memory, run by the headless simulator on its virtual clock.
 #pragma once
 
+#include <cstdint>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ class Play {
   [[nodiscard]] const std::vector<std::string>& warnings() { return sim_->diagnostics().warnings; }
 
   engine::Registry registry;
+  std::uint64_t seed = 1;  // of the random numbers, set before start
 
  private:
   [[nodiscard]] engine::ContentSource source() const;

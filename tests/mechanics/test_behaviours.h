@@ -1,5 +1,5 @@
-// Behaviours that exist only in the tests: goal flags, a glide owner, and one completion
-// controller per family, each written the way the mini-games write theirs.
+// Behaviours that exist only in the tests: goal flags, a glide owner, a picture dealer and
+// one completion controller per family, each written the way the mini-games write theirs.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "mechanics/completion_controller.h"
 #include "mechanics/glide.h"
+#include "mechanics/picture_dealer.h"
 
 namespace playtest {
 
@@ -71,6 +72,11 @@ struct TestGlide final : engine::Behaviour {
   }
 };
 
+// A picture dealer, named the way the feeding and winter games name theirs.
+struct TestDealer final : game::PictureDealer {
+  static void reflect(engine::Fields<TestDealer>& f) { reflectDealer(f); }
+};
+
 // One controller per family, with two goals (one for the winter-like level).
 inline constexpr game::Goal kTwoGoals[] = {game::goal<GoalA, &GoalA::done>, game::goal<GoalB, &GoalB::done>};
 inline constexpr game::Goal kOneGoal[] = {game::goal<GoalA, &GoalA::done>};
@@ -82,23 +88,25 @@ using game::StepOrder;
 using game::VictorySound;
 
 // Fruit-like: WinMusic on the controller's object or beneath it.
-inline constexpr CompletionPlan kOrchardWin{kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5,
-                                            SceneTarget::at(0), "EndScene"};
+inline constexpr CompletionPlan kOrchardWin{
+    kTwoGoals, VictorySound::WinMusicBelow, StepOrder::SoundFirst, 4, 5, {SceneTarget::at(0)}, "EndScene"};
 // Toy-room and feeding-like: WinMusic on its own object.
 // Also the last level of a chain, giving the sticker of "Shelves".
-inline constexpr CompletionPlan kShelfWin = game::lastOfChain(
-    {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, SceneTarget::named("after"), "EndScene"},
-    "Shelves");
+inline constexpr CompletionPlan kShelfWin{
+    kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundFirst, 4, 5, {SceneTarget::named("after"), "Shelves"},
+    "EndScene"};
 // Pizza-like: ChildrenSound on its own object, 3 s and 4 s, `endScene`.
-inline constexpr CompletionPlan kOvenWin{kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4,
-                                         SceneTarget::named("after"), "endScene"};
+inline constexpr CompletionPlan kOvenWin{
+    kTwoGoals, VictorySound::ChildrenSoundOnSelf, StepOrder::SoundFirst, 3, 4, {SceneTarget::named("after")},
+    "endScene"};
 // Homes-like: WinMusic on its own object, the routines first and the sound last.
 // Also the last level of a chain, giving the sticker of "Burrows".
-inline constexpr CompletionPlan kBurrowWin = game::lastOfChain(
-    {kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, SceneTarget::at(0), "EndScene"}, "Burrows");
+inline constexpr CompletionPlan kBurrowWin{
+    kTwoGoals, VictorySound::WinMusicOnSelf, StepOrder::SoundLast, 4, 5, {SceneTarget::at(0), "Burrows"}, "EndScene"};
 // Winter-like: one goal, the audio source on its own object, entered through Win().
-inline constexpr CompletionPlan kSnowWin{kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5,
-                                         SceneTarget::named("after"), "EndScene", EntryPoint::Win};
+inline constexpr CompletionPlan kSnowWin{
+    kOneGoal, VictorySound::AudioSourceOnSelf, StepOrder::SoundFirst, 4, 5, {SceneTarget::named("after")}, "EndScene",
+    EntryPoint::Win};
 
 class OrchardWin final : public game::CompletionController<OrchardWin, kOrchardWin> {};
 class ShelfWin final : public game::CompletionController<ShelfWin, kShelfWin> {};
@@ -110,6 +118,7 @@ inline void registerTestBehaviours(engine::Registry& r) {
   r.add<GoalA>("GoalA");
   r.add<GoalB>("GoalB");
   r.add<TestGlide>("TestGlide");
+  r.add<TestDealer>("TestDealer");
   r.add<OrchardWin>("OrchardWin");
   r.add<ShelfWin>("ShelfWin");
   r.add<OvenWin>("OvenWin");

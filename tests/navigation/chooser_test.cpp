@@ -3,27 +3,21 @@
 
 #include "engine/game_object.h"
 #include "nav_support.h"
+#include "navigation/chains.h"
 
 namespace navtest {
 namespace {
 
-struct Launch {
-  const char* button;
-  const char* scene;  // entered by name, or
-  int index;          // by build index
-  friend void PrintTo(const Launch& l, std::ostream* os) { *os << l.button; }
-};
-
-class ChooserButton : public ::testing::TestWithParam<Launch> {};
+class ChooserButton : public ::testing::TestWithParam<game::Chain> {};
 
 TEST_P(ChooserButton, EntersTheFirstLevelOfItsChainOneSecondAfterTheClick) {
-  const Launch& l = GetParam();
+  const game::Chain& chain = GetParam();
   RealGame g("Choose");
-  const double clicked = g.tap(l.button);
+  const double clicked = g.tap(chain.button);
 
   const auto sounds = g.events("sound");
   ASSERT_FALSE(sounds.empty());
-  EXPECT_EQ(sounds.back().fields["object"], l.button);
+  EXPECT_EQ(sounds.back().fields["object"], chain.button);
   const auto spawns = g.events("spawn");
   ASSERT_EQ(spawns.size(), 1u);
   EXPECT_EQ(spawns[0].fields["template"], "overlay_menu");
@@ -32,17 +26,11 @@ TEST_P(ChooserButton, EntersTheFirstLevelOfItsChainOneSecondAfterTheClick) {
   g.wait(1.1);
   const auto entered = g.scenesEntered();
   ASSERT_EQ(entered.size(), 2u);
-  if (l.scene)
-    EXPECT_EQ(entered[1].name, l.scene);
-  else
-    EXPECT_EQ(entered[1].index, l.index);
+  EXPECT_EQ(entered[1].name, chain.levels[0]);
   EXPECT_NEAR(entered[1].time - clicked, 1.0, g.dt() + 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, ChooserButton,
-                         ::testing::Values(Launch{"FruitLevel", nullptr, 3}, Launch{"PizzaLevel", "Pizza", -1},
-                                           Launch{"ToysLevel", nullptr, 9}, Launch{"AnimalEat", nullptr, 12},
-                                           Launch{"AnimalHouseLevel", nullptr, 15}, Launch{"Winter", nullptr, 20}),
+INSTANTIATE_TEST_SUITE_P(Chains, ChooserButton, ::testing::ValuesIn(game::kChains),
                          [](const auto& p) { return std::string(p.param.button); });
 
 TEST(Chooser, ASecondClickDuringTheWaitAddsAnOverlayButEntersTheLevelOnce) {
@@ -54,7 +42,7 @@ TEST(Chooser, ASecondClickDuringTheWaitAddsAnOverlayButEntersTheLevelOnce) {
   EXPECT_EQ(g.events("spawn").size(), 2u);
   const auto entered = g.scenesEntered();
   ASSERT_EQ(entered.size(), 2u);
-  EXPECT_EQ(entered[1].index, 9);
+  EXPECT_EQ(entered[1].name, game::chainOf("ToysLevel").levels[0]);
   EXPECT_NEAR(entered[1].time - first, 1.0, g.dt() + 1e-6);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "nav_support.h"
+#include "navigation/chains.h"
 
 namespace navtest {
 namespace {
@@ -24,13 +25,16 @@ json button(const std::string& name, json behaviour, engine::Vec2 at = {0, 0}) {
 
 std::string sceneText(json objects) { return json{{"objects", std::move(objects)}}.dump(); }
 
-// The test scene first, then every scene the navigation enters (build index 3: a level).
+// The level the fruit button enters.
+constexpr const char* kFruit = game::chainOf("FruitLevel").levels[0];
+
+// The test scene first, then every scene the navigation enters.
 SmallGame smallGame(json objects) {
   const std::string empty = sceneText(json::array());
   return SmallGame({{"Start", sceneText(std::move(objects))},
                     {"MainMenu", empty},
                     {"Choose", empty},
-                    {"Fruit", empty},
+                    {kFruit, empty},
                     {"Info", empty}},
                    kCurtain);
 }
@@ -110,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
             1.0,
             false,
             false},
-        Way{"ChooserButton", "FruitLevel", {{"class", "Choose"}, {"sourse", "."}}, "obj", "Fruit", 1.0, true, false},
+        Way{"ChooserButton", "FruitLevel", {{"class", "Choose"}, {"sourse", "."}}, "obj", kFruit, 1.0, true, false},
         Way{"HomeButton", "anything", {{"class", "Home"}}, "EndScene", "MainMenu", 1.0, true, true},
         Way{"ButtonsReturn",
             "MainMenu",

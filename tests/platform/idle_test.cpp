@@ -88,7 +88,7 @@ TEST(IdleTiming, ATimedSceneChangeFiresOnTimeAfterASleep) {
   options.printWarnings = false;
   headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, engine::Settings{}, options);
   sim.frames(2);
-  if (!sim.byName("button_start")) GTEST_SKIP() << "the main menu has no start button yet";
+  ASSERT_TRUE(sim.byName("button_start")) << "no \"button_start\" in \"MainMenu\": the start button is missing or renamed";
   std::istringstream tap("tap name=button_start\n");
   ASSERT_EQ(sim.runScript(tap), 0);
   engine::World& w = sim.world();

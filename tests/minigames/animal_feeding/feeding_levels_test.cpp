@@ -8,6 +8,7 @@
 
 #include "engine/world.h"
 #include "level_checks.h"
+#include "navigation/chains.h"
 
 using leveltest::behaviourOf;
 
@@ -16,17 +17,16 @@ namespace {
 constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6};
 
 struct Level {
-  int index;
-  const char* next;
+  leveltest::ChainLevel level;
   std::vector<std::string> fed;  // the animals its controller waits for
 };
 const Level kLevels[] = {
-    {12, "feeding_2", {"cow", "cat", "dog"}},
-    {13, "feeding_3", {"rabbit", "monkeyKing", "rat"}},
-    {14, "Choose", {"dog", "cat", "rat"}},
+    {{"AnimalEat", 1}, {"cow", "cat", "dog"}},
+    {{"AnimalEat", 2}, {"rabbit", "monkeyKing", "rat"}},
+    {{"AnimalEat", 3}, {"dog", "cat", "rat"}},
 };
 
-void PrintTo(const Level& l, std::ostream* os) { *os << "the level at build index " << l.index; }
+void PrintTo(const Level& l, std::ostream* os) { *os << l.level.scene(); }
 
 class FeedingLevel : public ::testing::TestWithParam<Level> {};
 
@@ -36,10 +36,10 @@ TEST_P(FeedingLevel, ChildWhoKnowsNoRulesCompletesItOnTheTimeline) {
   const Level& l = GetParam();
   for (std::uint64_t seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const leveltest::LevelRun run = leveltest::solveLevel(l.index, seed);
+    const leveltest::LevelRun run = leveltest::solveLevel(l.level.scene(), seed);
     EXPECT_EQ(run.catches, static_cast<int>(l.fed.size()));
     EXPECT_EQ(run.picturesLeft, 0);
-    leveltest::expectTimeline(run.completion, l.next);
+    leveltest::expectTimeline(run.completion, l.level.next());
     EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
   }
 }
@@ -47,7 +47,7 @@ TEST_P(FeedingLevel, ChildWhoKnowsNoRulesCompletesItOnTheTimeline) {
 TEST_P(FeedingLevel, PicturesStartApartInsideTheArea) {
   for (std::uint64_t seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    leveltest::expectPlayableLayout(GetParam().index, seed);
+    leveltest::expectPlayableLayout(GetParam().level.scene(), seed);
   }
 }
 
@@ -55,7 +55,7 @@ TEST_P(FeedingLevel, EveryDealShowsTheAnimalsItWaitsForAndDealsDiffer) {
   const Level& l = GetParam();
   std::set<std::string> deals;
   for (std::uint64_t seed : kSeeds) {
-    auto sim = leveltest::startLevel(l.index, seed);
+    auto sim = leveltest::startLevel(l.level.scene(), seed);
     ASSERT_NE(sim, nullptr);
     const std::string shown = leveltest::shownPictures(sim->world(), "animal_");
     for (const auto& a : l.fed) EXPECT_NE(shown.find(a + " "), std::string::npos) << a << " missing from " << shown;
@@ -65,7 +65,7 @@ TEST_P(FeedingLevel, EveryDealShowsTheAnimalsItWaitsForAndDealsDiffer) {
 }
 
 TEST_P(FeedingLevel, AFedAnimalHopsAndLandsOnItsOwnSpot) {
-  auto sim = leveltest::startLevel(GetParam().index, 1);
+  auto sim = leveltest::startLevel(GetParam().level.scene(), 1);
   ASSERT_NE(sim, nullptr);
   std::vector<engine::GameObject*> animals;
   for (engine::GameObject* o : sim->world().objects())
@@ -96,7 +96,7 @@ TEST_P(FeedingLevel, AFedAnimalHopsAndLandsOnItsOwnSpot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, FeedingLevel, ::testing::ValuesIn(kLevels),
-                         [](const auto& p) { return "Level" + std::to_string(p.param.index); });
+                         [](const auto& p) { return p.param.level.scene(); });
 
 namespace {
 
@@ -127,12 +127,12 @@ TEST(FeedingControllers, EachWaitsForItsThreeAnimalsThenMovesOn) {
   struct Case {
     const char* controller;
     std::vector<std::string> goals;
-    const char* next;
+    std::size_t level;  // of the chain, which it ends
   };
   const Case cases[] = {
-      {"WinAnimal", {"RightCow", "RightCat", "RightDog"}, "s13"},
-      {"WinAnimalTwo", {"RightRabbit", "RightMonkey", "RightMouse"}, "s14"},
-      {"WinAnimalThree", {"RightDog", "RightCat", "RightMouse"}, "Choose"},
+      {"WinAnimal", {"RightCow", "RightCat", "RightDog"}, 1},
+      {"WinAnimalTwo", {"RightRabbit", "RightMonkey", "RightMouse"}, 2},
+      {"WinAnimalThree", {"RightDog", "RightCat", "RightMouse"}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
@@ -150,7 +150,8 @@ TEST(FeedingControllers, EachWaitsForItsThreeAnimalsThenMovesOn) {
     auto g = leveltest::fixtureGame(controllerScene(c.controller, true));
     for (const auto& goal : c.goals) leveltest::setFlag(*behaviourOf(*g, "r_" + goal, goal), flagName(goal), true);
     g->frames(6 * 60);
-    leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02), c.next);
+    leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02),
+                              game::exitOf("AnimalEat", c.level).next.name);
     // Without its victory music it never completes.
     auto silent = leveltest::fixtureGame(controllerScene(c.controller, false));
     for (const auto& goal : c.goals) leveltest::setFlag(*behaviourOf(*silent, "r_" + goal, goal), flagName(goal), true);

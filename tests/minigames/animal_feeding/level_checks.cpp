@@ -5,6 +5,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/world.h"
+#include "navigation/chains.h"
 #include "platform/common/seeded_random.h"
 
 namespace leveltest {
@@ -22,7 +23,8 @@ std::unique_ptr<enginetest::TestGame> fixtureGame(const std::string& fixture, st
   g->addFile("prefabs/overlay_level.json", R"({"name": "overlay_level", "shape": {"size": [40, 24]}})");
   g->addScene("level", fixture);
   g->addScene("Choose", R"({"objects": []})");
-  for (int i = 2; i <= 22; ++i) g->addScene("s" + std::to_string(i), R"({"objects": []})");
+  for (const game::Chain& chain : game::kChains)
+    for (const char* scene : chain.levelScenes()) g->addScene(scene, R"({"objects": []})");
   g->start("level");
   return g;
 }
@@ -173,21 +175,21 @@ float gap(const Shape& a, const Shape& b) {
 
 }  // namespace
 
-std::unique_ptr<headless::Simulator> startLevel(int index, std::uint64_t seed) {
+std::unique_ptr<headless::Simulator> startLevel(const std::string& scene, std::uint64_t seed) {
   const Content& c = content();
   if (!c.catalogue) return nullptr;
   headless::SimOptions o;
   o.seed = seed;
-  o.start = std::to_string(index);
+  o.start = scene;
   o.printWarnings = false;
   auto sim = std::make_unique<headless::Simulator>(*c.catalogue, c.registry, c.settings, o);
   sim->frames(1);
   return sim;
 }
 
-LevelRun solveLevel(int index, std::uint64_t seed) {
+LevelRun solveLevel(const std::string& scene, std::uint64_t seed) {
   LevelRun run;
-  auto sim = startLevel(index, seed);
+  auto sim = startLevel(scene, seed);
   if (!sim) return run;
   const engine::SceneDef* level = sim->world().currentScene();
   run.catches = sim->solve();
@@ -214,8 +216,8 @@ std::vector<GameObject*> targets(engine::World& world) {
   return out;
 }
 
-void expectPlayableLayout(int index, std::uint64_t seed) {
-  auto sim = startLevel(index, seed);
+void expectPlayableLayout(const std::string& scene, std::uint64_t seed) {
+  auto sim = startLevel(scene, seed);
   ASSERT_NE(sim, nullptr);
   engine::World& w = sim->world();
   const auto pics = pictures(w);

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/events.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
+#include "navigation/chains.h"
 #include "platform/headless/simulator.h"
 #include "test_support.h"
 
@@ -21,8 +23,8 @@ namespace leveltest {
 // ---- small fixtures
 
 // A TestGame with every behaviour class of the game. Its scene list holds `fixture` as
-// "level" at build index 0, "Choose" at 1 and empty scenes "s2" ... "s22" at their own
-// indices, so the scene a controller loads shows by name; "prefab:overlay_level" is an
+// "level", then "Choose" and an empty scene for every level of the chains table, so
+// every controller has its next scene; "prefab:overlay_level" is an
 // overlay template; the clips "renderAnim" and "swim" exist. Started on "level", its
 // random numbers drawn from `seed`.
 std::unique_ptr<enginetest::TestGame> fixtureGame(const std::string& fixture, std::uint64_t seed = 7);
@@ -57,9 +59,18 @@ void expectTimeline(const Completion& c, const std::string& next);
 
 // ---- the real content
 
-// A simulator on the game's own content, started on the scene with build index `index`
-// and run for its first frame.
-std::unique_ptr<headless::Simulator> startLevel(int index, std::uint64_t seed);
+// Level `number` (from 1) of the chain that `button` starts, in the chains table: its
+// scene, and the scene its controller leads to.
+struct ChainLevel {
+  const char* button;
+  std::size_t number;
+  [[nodiscard]] std::string scene() const { return game::chainOf(button).levels[number - 1]; }
+  [[nodiscard]] std::string next() const { return game::exitOf(button, number).next.name; }
+};
+inline void PrintTo(const ChainLevel& l, std::ostream* os) { *os << l.scene(); }
+
+// A simulator on the game's own content, started on `scene` and run for its first frame.
+std::unique_ptr<headless::Simulator> startLevel(const std::string& scene, std::uint64_t seed);
 
 struct LevelRun {
   int catches = 0;
@@ -68,14 +79,14 @@ struct LevelRun {
   std::vector<std::string> warnings;
 };
 // Plays the level with `solve` from its first frame and waits for the next scene.
-LevelRun solveLevel(int index, std::uint64_t seed);
+LevelRun solveLevel(const std::string& scene, std::uint64_t seed);
 
 // The pictures a child can move, and the objects they can be dropped on.
 std::vector<engine::GameObject*> pictures(engine::World& world);
 std::vector<engine::GameObject*> targets(engine::World& world);
 
 // The layout rules for a child's level, checked on the level's first frame.
-void expectPlayableLayout(int index, std::uint64_t seed);
+void expectPlayableLayout(const std::string& scene, std::uint64_t seed);
 
 // The pictures shown by the objects whose names start with `prefix`, in scene order.
 std::string shownPictures(engine::World& world, const std::string& prefix);

@@ -9,20 +9,16 @@
 #include <vector>
 
 #include "level_checks.h"
+#include "navigation/chains.h"
 
 using leveltest::behaviourOf;
 
 namespace {
 
-struct Level {
-  int index;
-  const char* next;
-};
-constexpr Level kLevels[] = {{15, "homes_2"}, {18, "homes_3"}, {19, "Choose"}};
+using leveltest::ChainLevel;
+constexpr ChainLevel kLevels[] = {{"AnimalHouseLevel", 1}, {"AnimalHouseLevel", 2}, {"AnimalHouseLevel", 3}};
 
-void PrintTo(const Level& l, std::ostream* os) { *os << "the level at build index " << l.index; }
-
-class HomesLevel : public ::testing::TestWithParam<Level> {};
+class HomesLevel : public ::testing::TestWithParam<ChainLevel> {};
 
 // The pictures a child knows each animal (by tag) and each home (by rule) by.
 const std::map<std::string, std::set<std::string>> kAnimalPictures = {
@@ -40,18 +36,18 @@ const std::map<std::string, std::string> kResidentTags = {{"Ant", "Ant"}, {"Bee"
 TEST_P(HomesLevel, ChildWhoKnowsNoRulesCompletesItOnTheTimeline) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const leveltest::LevelRun run = leveltest::solveLevel(GetParam().index, seed);
+    const leveltest::LevelRun run = leveltest::solveLevel(GetParam().scene(), seed);
     EXPECT_EQ(run.catches, 6);
     EXPECT_EQ(run.picturesLeft, 0);
-    leveltest::expectTimeline(run.completion, GetParam().next);
+    leveltest::expectTimeline(run.completion, GetParam().next());
     EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
   }
 }
 
-TEST_P(HomesLevel, PicturesStartApartInsideTheArea) { leveltest::expectPlayableLayout(GetParam().index, 1); }
+TEST_P(HomesLevel, PicturesStartApartInsideTheArea) { leveltest::expectPlayableLayout(GetParam().scene(), 1); }
 
 TEST_P(HomesLevel, EveryAnimalAndEveryHomeShowsItsOwnPicture) {
-  auto sim = leveltest::startLevel(GetParam().index, 1);
+  auto sim = leveltest::startLevel(GetParam().scene(), 1);
   ASSERT_NE(sim, nullptr);
   std::set<std::string> homes;
   for (engine::GameObject* home : leveltest::targets(sim->world()))
@@ -99,7 +95,7 @@ TEST_P(HomesLevel, EveryAnimalAndEveryHomeShowsItsOwnPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, HomesLevel, ::testing::ValuesIn(kLevels),
-                         [](const auto& p) { return "Level" + std::to_string(p.param.index); });
+                         [](const auto& p) { return p.param.scene(); });
 
 namespace {
 
@@ -120,9 +116,10 @@ std::string controllerScene(const std::string& controller, bool withMusic) {
 }  // namespace
 
 TEST(HomesControllers, EachWaitsForAllSixHomesThenMovesOnWithOrWithoutMusic) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"WinPuzzle", "s18"}, {"WinPuzzle1", "s19"}, {"WinPuzzle2", "Choose"}};
-  for (const auto& [controller, next] : cases) {
+  // Each controller with the level of the chain that it ends.
+  const std::pair<const char*, std::size_t> cases[] = {{"WinPuzzle", 1}, {"WinPuzzle1", 2}, {"WinPuzzle2", 3}};
+  for (const auto& [controller, level] : cases) {
+    const std::string next = game::exitOf("AnimalHouseLevel", level).next.name;
     SCOPED_TRACE(controller);
     for (const auto& missing : kHomeFlags) {
       auto g = leveltest::fixtureGame(controllerScene(controller, true));

@@ -6,6 +6,7 @@
 
 #include "minigame_fixture.h"
 #include "minigames/fruit/fruit_controllers.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 namespace {
@@ -80,9 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FruitCounter,
                                            CounterCase{"three", "third", countOf<game::three>, fullOf<game::three>}),
                          [](const auto& p) { return std::string(p.param.cls); });
 
+// A controller and the level of its chain that it ends.
 struct ControllerCase {
   const char* cls;
-  const char* next;
+  std::size_t level;
 };
 
 class FruitController : public ::testing::TestWithParam<ControllerCase> {};
@@ -117,13 +119,13 @@ TEST_P(FruitController, CompletesOnlyWithAllThreeCountersFullAndMovesOn) {
   EXPECT_NEAR(done.overlay - completed, 4.0, kFrame + 1e-6);
   EXPECT_EQ(done.overlays, 1);
   EXPECT_NEAR(done.next - completed, 5.0, 2 * kFrame + 1e-6);
-  EXPECT_EQ(done.nextScene, c.next);
+  EXPECT_EQ(done.nextScene, game::exitOf("FruitLevel", c.level).next.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, FruitController,
-                         ::testing::Values(ControllerCase{"Win", "scene_4"}, ControllerCase{"Win1", "scene_5"},
-                                           ControllerCase{"Win2", "scene_6"}, ControllerCase{"Win3", "scene_7"},
-                                           ControllerCase{"Win4", "Choose"}),
+                         ::testing::Values(ControllerCase{"Win", 1}, ControllerCase{"Win1", 2},
+                                           ControllerCase{"Win2", 3}, ControllerCase{"Win3", 4},
+                                           ControllerCase{"Win4", 5}),
                          [](const auto& p) { return std::string(p.param.cls); });
 
 }  // namespace

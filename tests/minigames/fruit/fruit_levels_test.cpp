@@ -4,6 +4,7 @@
 
 #include "level_checks.h"
 #include "minigames/fruit/basket_rules.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 namespace {
@@ -23,16 +24,12 @@ TEST_P(FruitLevel, EveryFruitComesToRestInItsOwnBasket) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Chain, FruitLevel,
-                         ::testing::Values(LevelCase{"fruit_1", "fruit_2", 4, 5}, LevelCase{"fruit_2", "fruit_3", 4, 5},
-                                           LevelCase{"fruit_3", "fruit_4", 4, 5}, LevelCase{"fruit_4", "fruit_5", 4, 5},
-                                           LevelCase{"fruit_5", "Choose", 4, 5}),
-                         SceneName());
+INSTANTIATE_TEST_SUITE_P(Chain, FruitLevel, ::testing::ValuesIn(chainLevels("FruitLevel", 4, 5)), SceneName());
 
 // At least one level brings its oranges onto the one spot of Basket4, inside the orange basket.
 TEST(FruitLevels, OneOfThemPilesItsOrangesOntoTheFixedSpot) {
   int piled = 0;
-  for (const char* scene : {"fruit_1", "fruit_2", "fruit_3", "fruit_4", "fruit_5"}) {
+  for (const char* scene : game::chainOf("FruitLevel").levelScenes()) {
     auto sim = enterLevel(scene);
     bool uses = false;
     for (engine::GameObject* o : sim->world().objects()) uses = uses || o->behaviour<game::Basket4>() != nullptr;

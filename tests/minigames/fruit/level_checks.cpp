@@ -11,6 +11,7 @@
 #include "apps/common/game_setup.h"
 #include "engine/scene_catalogue.h"
 #include "mechanics/drag.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 
@@ -108,6 +109,14 @@ std::string where(engine::GameObject& o) {
 const Box kVisible{-8.9f, -5.0f, 8.9f, 5.0f};
 
 }  // namespace
+
+std::vector<LevelCase> chainLevels(const char* button, double overlayDelay, double nextDelay) {
+  std::vector<LevelCase> out;
+  const game::Chain& chain = game::chainOf(button);
+  for (std::size_t n = 1; n <= chain.length(); ++n)
+    out.push_back({chain.levels[n - 1], game::exitOf(button, n).next.name, overlayDelay, nextDelay});
+  return out;
+}
 
 std::unique_ptr<headless::Simulator> enterLevel(const std::string& scene) {
   const GameContent& c = gameContent();

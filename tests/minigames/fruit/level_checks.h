@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "minigame_fixture.h"
@@ -20,6 +21,10 @@ struct LevelCase {
   double overlayDelay;
   double nextDelay;
 };
+
+// The levels of the chain that `button` starts, in the chains table's order, each with
+// the scene its controller loads and the chain's two delays.
+std::vector<LevelCase> chainLevels(const char* button, double overlayDelay, double nextDelay);
 
 // Prints the scene name as the test's parameter name.
 struct SceneName {

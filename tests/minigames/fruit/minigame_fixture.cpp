@@ -5,13 +5,15 @@
 #include <stdexcept>
 
 #include "apps/common/game_setup.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 
 Level::Level(const json& objects) {
   game::registerGame(game_.registry);
   game_.addScene("level", json{{"objects", objects}}.dump());
-  for (int i = 1; i <= 22; ++i) game_.addScene("scene_" + std::to_string(i), R"({"objects": []})");
+  for (const game::Chain& chain : game::kChains)
+    for (const char* scene : chain.levelScenes()) game_.addScene(scene, R"({"objects": []})");
   game_.addScene("Choose", R"({"objects": []})");
   // The game's own animation clips, which the pictures' players name.
   std::ifstream clips(game::findContentDir({}) + "/animations.json");

@@ -21,9 +21,9 @@ using nlohmann::json;
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// One level scene ("level", build index 0), then empty scenes "scene_1" ... "scene_22"
-// at build indices 1 to 22 and "Choose" at 23, so that every controller has somewhere
-// to go; the overlay template "prefab:overlay" is a plain marker object.
+// One level scene ("level"), then an empty scene for every level of the chains table
+// and "Choose", so that every controller has somewhere to go; the overlay template "prefab:overlay" is a plain marker
+// object.
 class Level {
  public:
   explicit Level(const json& objects);

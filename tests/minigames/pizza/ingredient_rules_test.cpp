@@ -8,6 +8,7 @@
 #include "apps/common/game_setup.h"
 #include "mechanics/drag.h"
 #include "minigame_fixture.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 namespace {
@@ -244,9 +245,10 @@ TEST(PizzaRules, OfferTheFieldsTheScenesLayOut) {
   }
 }
 
+// A controller and the level of its chain that it ends.
 struct ControllerCase {
   const char* cls;
-  const char* next;
+  std::size_t level;
 };
 
 // The controller's scene: the four rules below it; its ChildrenSound on its own object,
@@ -289,7 +291,7 @@ TEST_P(PizzaController, CompletesWithAllFourIngredientsAfterThreeAndFourSeconds)
   EXPECT_NEAR(done.overlay - completed, 3.0, kFrame + 1e-6);
   EXPECT_EQ(done.overlays, 1);
   EXPECT_NEAR(done.next - completed, 4.0, 2 * kFrame + 1e-6);
-  EXPECT_EQ(done.nextScene, c.next);
+  EXPECT_EQ(done.nextScene, game::exitOf("PizzaLevel", c.level).next.name);
 }
 
 TEST_P(PizzaController, NeverCompletesWithoutChildrenSoundOnItsOwnObject) {
@@ -305,9 +307,8 @@ TEST_P(PizzaController, NeverCompletesWithoutChildrenSoundOnItsOwnObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, PizzaController,
-                         ::testing::Values(ControllerCase{"WinPizza", "scene_16"},
-                                           ControllerCase{"WinPizza1", "scene_17"},
-                                           ControllerCase{"WinPizza2", "Choose"}),
+                         ::testing::Values(ControllerCase{"WinPizza", 1}, ControllerCase{"WinPizza1", 2},
+                                           ControllerCase{"WinPizza2", 3}),
                          [](const auto& p) { return std::string(p.param.cls); });
 
 }  // namespace

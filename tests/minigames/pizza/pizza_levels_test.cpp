@@ -6,6 +6,7 @@
 
 #include "level_checks.h"
 #include "minigames/pizza/ingredient_rules.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 namespace {
@@ -26,16 +27,13 @@ TEST_P(PizzaLevel, FitsAChild) { expectChildFriendlyLayout(GetParam().scene); }
 
 TEST_P(PizzaLevel, EveryToppingComesToRestOnItsOwnSpot) { expectPicturesRestInTheirTargets(GetParam().scene, placeOf); }
 
-INSTANTIATE_TEST_SUITE_P(Chain, PizzaLevel,
-                         ::testing::Values(LevelCase{"Pizza", "pizza_2", 3, 4}, LevelCase{"pizza_2", "pizza_3", 3, 4},
-                                           LevelCase{"pizza_3", "Choose", 3, 4}),
-                         SceneName());
+INSTANTIATE_TEST_SUITE_P(Chain, PizzaLevel, ::testing::ValuesIn(chainLevels("PizzaLevel", 3, 4)), SceneName());
 
 // Every right drop sounds: each topping of every level has a placing sound of its own,
 // laid out disabled. (A sound shared on a common ancestor would pop at the first catch
 // only; the rule tests keep that case on a small scene.)
 TEST(PizzaLevels, EveryToppingHasItsOwnPlacingSound) {
-  for (const char* scene : {"Pizza", "pizza_2", "pizza_3"}) {
+  for (const char* scene : game::chainOf("PizzaLevel").levelScenes()) {
     auto sim = enterLevel(scene);
     std::set<const game::WinMusic*> sounds;
     int toppings = 0;

@@ -23,10 +23,7 @@ TEST_P(ToyLevel, EveryToyComesToRestInItsOwnBox) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Chain, ToyLevel,
-                         ::testing::Values(LevelCase{"toys_1", "toys_2", 4, 5}, LevelCase{"toys_2", "toys_3", 4, 5},
-                                           LevelCase{"toys_3", "Choose", 4, 5}),
-                         SceneName());
+INSTANTIATE_TEST_SUITE_P(Chain, ToyLevel, ::testing::ValuesIn(chainLevels("ToysLevel", 4, 5)), SceneName());
 
 }  // namespace
 }  // namespace minigametest

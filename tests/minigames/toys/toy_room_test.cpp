@@ -9,6 +9,7 @@
 #include "minigame_fixture.h"
 #include "minigames/toys/box_counters.h"
 #include "minigames/toys/toy_rules.h"
+#include "navigation/chains.h"
 
 namespace minigametest {
 namespace {
@@ -206,9 +207,10 @@ TEST(ToyRules, OfferTheFieldsTheScenesLayOut) {
   }
 }
 
+// A controller and the level of its chain that it ends.
 struct ControllerCase {
   const char* cls;
-  const char* next;
+  std::size_t level;
 };
 
 // The controller's scene: the three boxes below it; its victory music on its own object,
@@ -249,7 +251,7 @@ TEST_P(ToyRoomController, CompletesWhenAllThreeBoxesAreFull) {
   EXPECT_NEAR(done.overlay - completed, 4.0, kFrame + 1e-6);
   EXPECT_EQ(done.overlays, 1);
   EXPECT_NEAR(done.next - completed, 5.0, 2 * kFrame + 1e-6);
-  EXPECT_EQ(done.nextScene, c.next);
+  EXPECT_EQ(done.nextScene, game::exitOf("ToysLevel", c.level).next.name);
 }
 
 TEST_P(ToyRoomController, NeverCompletesWithoutMusicOnItsOwnObject) {
@@ -264,9 +266,8 @@ TEST_P(ToyRoomController, NeverCompletesWithoutMusicOnItsOwnObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, ToyRoomController,
-                         ::testing::Values(ControllerCase{"WinRoom", "scene_10"},
-                                           ControllerCase{"WinRoom1", "scene_11"},
-                                           ControllerCase{"WinRoom2", "Choose"}),
+                         ::testing::Values(ControllerCase{"WinRoom", 1}, ControllerCase{"WinRoom1", 2},
+                                           ControllerCase{"WinRoom2", 3}),
                          [](const auto& p) { return std::string(p.param.cls); });
 
 }  // namespace

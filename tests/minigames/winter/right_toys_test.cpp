@@ -9,6 +9,7 @@
 
 #include "engine/world.h"
 #include "level_checks.h"
+#include "navigation/chains.h"
 
 using leveltest::behaviourOf;
 
@@ -157,7 +158,7 @@ TEST(RightToys, TheCountLogsEachCatchWinsOnTheFifthAndStartsAgainWithTheNextLeve
   EXPECT_EQ(logLines(*g).back(), "5");
   EXPECT_EQ(allWin(), 5) << "every rule of the level sees the fifth catch";
   g->frames(6 * 60);
-  leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02), "s21");
+  leveltest::expectTimeline(leveltest::completionOf(g->events.events, 0.02), game::exitOf("Winter", 1).next.name);
 
   // The next level's rules start the count again.
   g->events.events.clear();
@@ -209,9 +210,9 @@ TEST(RightToys, ADealtSlotMatchesUnderTheDealtPicture) {
 }
 
 TEST(WinterControllers, EachMovesOnOnceItsRuleHasWon) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"ChristmasWin", "s21"}, {"ChristmasWin1", "s22"}, {"ChristmasWin2", "Choose"}};
-  for (const auto& [controller, next] : cases) {
+  // Each controller with the level of the chain that it ends.
+  const std::pair<const char*, std::size_t> cases[] = {{"ChristmasWin", 1}, {"ChristmasWin1", 2}, {"ChristmasWin2", 3}};
+  for (const auto& [controller, level] : cases) {
     SCOPED_TRACE(controller);
     auto g = leveltest::fixtureGame(winterScene({{"p", "bell", 0, -3}}, {}, 0.05f, true, false, "", controller));
     g->frames(120);
@@ -219,6 +220,6 @@ TEST(WinterControllers, EachMovesOnOnceItsRuleHasWon) {
     leveltest::setFlag(*behaviourOf(*g, "p", "RightToys"), "win", true);
     g->frames(6 * 60);
     const auto done = leveltest::completionOf(g->events.events, 0.02);
-    leveltest::expectTimeline(done, next);
+    leveltest::expectTimeline(done, game::exitOf("Winter", level).next.name);
   }
 }

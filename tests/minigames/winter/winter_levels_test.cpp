@@ -14,13 +14,12 @@ namespace {
 constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6};
 
 struct Level {
-  int index;
-  const char* next;
+  leveltest::ChainLevel level;
   bool dealt;  // the slots get their pictures at random
 };
-constexpr Level kLevels[] = {{20, "winter_2", false}, {21, "winter_3", true}, {22, "Choose", true}};
+constexpr Level kLevels[] = {{{"Winter", 1}, false}, {{"Winter", 2}, true}, {{"Winter", 3}, true}};
 
-void PrintTo(const Level& l, std::ostream* os) { *os << "the level at build index " << l.index; }
+void PrintTo(const Level& l, std::ostream* os) { *os << l.level.scene(); }
 
 class WinterLevel : public ::testing::TestWithParam<Level> {};
 
@@ -36,10 +35,10 @@ std::vector<std::string> logsAfter(const std::vector<engine::Event>& events, dou
 TEST_P(WinterLevel, ChildWhoKnowsNoRulesCompletesItOnTheTimeline) {
   for (std::uint64_t seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const leveltest::LevelRun run = leveltest::solveLevel(GetParam().index, seed);
+    const leveltest::LevelRun run = leveltest::solveLevel(GetParam().level.scene(), seed);
     EXPECT_EQ(run.catches, 5);
     EXPECT_EQ(run.picturesLeft, 0);
-    leveltest::expectTimeline(run.completion, GetParam().next);
+    leveltest::expectTimeline(run.completion, GetParam().level.next());
     EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
   }
 }
@@ -47,14 +46,14 @@ TEST_P(WinterLevel, ChildWhoKnowsNoRulesCompletesItOnTheTimeline) {
 TEST_P(WinterLevel, PicturesStartApartInsideTheArea) {
   for (std::uint64_t seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    leveltest::expectPlayableLayout(GetParam().index, seed);
+    leveltest::expectPlayableLayout(GetParam().level.scene(), seed);
   }
 }
 
 TEST_P(WinterLevel, EveryPictureHasExactlyOneSlotAndDealsDiffer) {
   std::set<std::string> deals;
   for (std::uint64_t seed : kSeeds) {
-    auto sim = leveltest::startLevel(GetParam().index, seed);
+    auto sim = leveltest::startLevel(GetParam().level.scene(), seed);
     ASSERT_NE(sim, nullptr);
     std::multiset<std::string> slots, pictures;
     for (engine::GameObject* o : leveltest::targets(sim->world())) slots.insert(o->sprite()->sprite);
@@ -69,12 +68,14 @@ TEST_P(WinterLevel, EveryPictureHasExactlyOneSlotAndDealsDiffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, WinterLevel, ::testing::ValuesIn(kLevels),
-                         [](const auto& p) { return "Level" + std::to_string(p.param.index); });
+                         [](const auto& p) { return p.param.level.scene(); });
 
 TEST(WinterChain, TheCountStartsAgainInEveryLevel) {
-  auto sim = leveltest::startLevel(20, 4);
+  const game::Chain& winter = game::chainOf("Winter");
+  auto sim = leveltest::startLevel(winter.levels[0], 4);
   ASSERT_NE(sim, nullptr);
-  for (const char* next : {"winter_2", "winter_3", "Choose"}) {
+  for (std::size_t n = 1; n <= winter.length(); ++n) {
+    const std::string next = game::exitOf("Winter", n).next.name;
     SCOPED_TRACE(next);
     const double start = sim->world().time();
     EXPECT_EQ(sim->solve(), 5);

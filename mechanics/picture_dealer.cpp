@@ -1,4 +1,4 @@
-#include "minigames/animal_feeding/picture_dealer.h"
+#include "mechanics/picture_dealer.h"
 
 #include <algorithm>
 

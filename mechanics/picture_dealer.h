@@ -1,6 +1,7 @@
-// The picture dealers: on creation they give each object of `G_objects` a different
-// picture drawn at random from `S_objects`; `TakeList[i]` keeps the 1-based number of
-// the picture object i received (0 for an object that received none).
+// The picture dealers of the feeding and the winter games: on creation they give each
+// object of `G_objects` a different picture drawn at random from `S_objects`;
+// `TakeList[i]` keeps the 1-based number of the picture object i received (0 for an
+// object that received none).
 //
 // With fewer pictures than objects the first objects each get a different picture and
 // the rest keep the pictures the scene gave them: drawing on for a picture nobody has
@@ -31,12 +32,6 @@ class PictureDealer : public engine::Behaviour {
 
  private:
   int randomNumber = 0;  // the number drawn last
-};
-
-// Deals the animal pictures to the feeding targets.
-class RandomAnimal final : public PictureDealer {
- public:
-  static void reflect(engine::Fields<RandomAnimal>& f) { reflectDealer(f); }
 };
 
 }  // namespace game
