@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
 #include "platform/sdl/script_runner.h"
@@ -13,10 +14,6 @@ namespace {
 
 constexpr double kSettleSeconds = 1.5;  // a screenshot without a script waits this long
 constexpr double kSettleFrame = 1.0 / 60;
-
-bool isBuildIndex(const std::string& s) {
-  return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
-}
 
 std::uint64_t seedOf(const std::optional<std::uint64_t>& seed) {
   return seed ? *seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

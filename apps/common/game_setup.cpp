@@ -37,6 +37,10 @@ void registerGame(engine::Registry& registry) {
   registerWinter(registry);
 }
 
+bool isBuildIndex(const std::string& s) {
+  return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::optional<std::string> checkGameScenes(const engine::SceneCatalogue& catalogue) {
   for (const char* name : {"MainMenu", "Choose", "Pizza", "Info"})
     if (!catalogue.contains(name)) return std::string("scene list: the game needs a scene named \"") + name + "\"";

@@ -16,6 +16,9 @@ namespace game {
 // Every behaviour class of the game, from each folder's registerX.
 void registerGame(engine::Registry& registry);
 
+// Whether a scene given on the command line is a build index (a few digits) rather than a name.
+[[nodiscard]] bool isBuildIndex(const std::string& s);
+
 // The scenes the game's behaviours load must all be in the list.
 [[nodiscard]] std::optional<std::string> checkGameScenes(const engine::SceneCatalogue& catalogue);
 

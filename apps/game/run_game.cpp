@@ -38,10 +38,6 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool isBuildIndex(const std::string& s) {
-  return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // The content and assets folders: the options, else the installed ones, else the build folder's.
 std::variant<desktop::DataFolders, std::string> findProgramData(const desktop::LaunchOptions& options) {
   std::string programDir = ".";
