@@ -1,8 +1,9 @@
-// The game session, written once for every port: it builds the world with its services
-// (those that touch the system come from the port's backend), picks the texts' language
-// and the first scene, builds it all again on a script's `restart`, runs a script frame
-// by frame at the script's pace, settles the start before a screenshot, and otherwise
-// hands the frames to the port's loop (platform/backend.h).
+// The game session, written once for every port the game runs on (the desktop's window,
+// the browser's canvas; the tests run it over the headless port). It builds the world
+// with its services (those that touch the system come from the port's backend), picks
+// the texts' language and the first scene, builds it all again on a script's `restart`,
+// runs a script frame by frame at the script's pace, settles the start before a
+// screenshot, and otherwise hands the frames to the port's loop (platform/backend.h).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,8 @@
 #include "engine/world.h"
 #include "platform/backend.h"
 #include "platform/common/standin_ads.h"
-#include "platform/headless/headless_services.h"
 #include "platform/common/stream_services.h"
+#include "platform/headless/headless_services.h"
 #include "platform/sdl/start_clock.h"
 
 namespace game {

@@ -1,6 +1,5 @@
 // The browser build's port: the page's canvas, its storage and its animation frames.
 #include "apps/game/game_port.h"
-
 #include "platform/web/browser_backend.h"
 #include "platform/web/browser_preferences.h"
 

@@ -1,6 +1,5 @@
 // The desktop build's port: the SDL window with its own loop.
 #include "apps/game/game_port.h"
-
 #include "platform/headless/file_preferences.h"
 #include "platform/headless/headless_services.h"
 #include "platform/sdl/desktop_services.h"

@@ -126,7 +126,8 @@ int runLocated(const desktop::LaunchOptions& options) {
       desktop::Window::open("Little Sorters", options.width, options.height, options.fullscreen, &clock, style.window);
   if (auto* e = std::get_if<std::string>(&window)) return stop(*e);
   desktop::Window& win = *std::get<std::unique_ptr<desktop::Window>>(window);
-  if (SDL_RendererInfo info{}; SDL_GetRendererInfo(win.renderer(), &info) == 0 && info.name) clock.setRenderer(info.name);
+  if (SDL_RendererInfo info{}; SDL_GetRendererInfo(win.renderer(), &info) == 0 && info.name)
+    clock.setRenderer(info.name);
   // The first atlas page goes up now, the others when first drawn.
   auto graphics = desktop::Graphics::open(win, index, assets, style.remake, diag, style.pages);
   if (auto* e = std::get_if<std::string>(&graphics)) return stop(*e);
@@ -134,7 +135,8 @@ int runLocated(const desktop::LaunchOptions& options) {
   // The window's icon, cut from its page (whose pixels go right after).
   if (style.windowIcon)
     if (const desktop::AtlasSprite* icon = index.find("basket"))
-      if (auto page = desktop::loadAtlasPage(assets, index, icon->page); auto* image = std::get_if<desktop::Image>(&page))
+      if (auto page = desktop::loadAtlasPage(assets, index, icon->page);
+          auto* image = std::get_if<desktop::Image>(&page))
         win.setIcon(desktop::Atlas{index, std::move(*image), icon->page}, *icon);
   if (const std::string* e = content()) return fail(*e);
   auto& [catalogue, settings, sounds] = std::get<TimedContent>(*checked).content;
@@ -142,8 +144,8 @@ int runLocated(const desktop::LaunchOptions& options) {
 
   const std::unique_ptr<engine::PreferenceStore> prefs = makePreferences(options, diag);
   const std::unique_ptr<desktop::SdlBackend> backend =
-      makeBackend(win, *std::get<std::unique_ptr<desktop::Graphics>>(graphics), *prefs, diag, std::move(sounds),
-                  clock, options.startTimes);
+      makeBackend(win, *std::get<std::unique_ptr<desktop::Graphics>>(graphics), *prefs, diag, std::move(sounds), clock,
+                  options.startTimes);
   GameSession session(sessionOptions(options), catalogue, registry, std::move(settings), index.languages, diag,
                       *backend, &clock);
   return session.run();

@@ -1,10 +1,10 @@
 // PNG files read and written with libpng. The browser build has no PNG codec: it links
 // platform/web/browser_png_files.cpp in place of this file (see platform/sdl/CMakeLists.txt).
-#include "platform/sdl/png_io.h"
-
 #include <png.h>
 
 #include <cstring>
+
+#include "platform/sdl/png_io.h"
 
 namespace desktop {
 

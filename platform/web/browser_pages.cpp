@@ -33,8 +33,8 @@ class BrowserPages final : public desktop::PageSource {
         const auto [wantW, wantH] = sizes_[static_cast<std::size_t>(page)];
         if (w == wantW && h == wantH) return State::Ready;
         why = urls_[static_cast<std::size_t>(page)] + ": the picture is " + std::to_string(w) + "x" +
-              std::to_string(h) + " but atlas.json describes a " + std::to_string(wantW) + "x" +
-              std::to_string(wantH) + " sheet";
+              std::to_string(h) + " but atlas.json describes a " + std::to_string(wantW) + "x" + std::to_string(wantH) +
+              " sheet";
         dropImage(page);
         return State::Failed;
       }
@@ -63,8 +63,7 @@ class BrowserPages final : public desktop::PageSource {
   void firstFrameDrawn(std::string_view language) override {
     const std::string own = "lang-" + std::string(language);
     for (std::size_t p = 1; p < urls_.size(); ++p)
-      if (!groups_[p].starts_with("lang-") || groups_[p] == own)
-        fetchImagesSoon(static_cast<int>(p), &urls_[p], 1);
+      if (!groups_[p].starts_with("lang-") || groups_[p] == own) fetchImagesSoon(static_cast<int>(p), &urls_[p], 1);
   }
 
  private:

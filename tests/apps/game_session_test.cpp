@@ -75,9 +75,9 @@ TEST_F(Session, PicksTheStoredLanguageElseTheSystemsElseEnglish) {
     std::vector<std::string> languages;
     const char* picked;
   } cases[] = {
-      {"", {"en", "de"}, "de"},    // the system prefers de_DE
+      {"", {"en", "de"}, "de"},  // the system prefers de_DE
       {"fr", {"en", "de", "fr"}, "fr"},
-      {"", {"en", "fr"}, "en"},    // the game has no German texts
+      {"", {"en", "fr"}, "en"},  // the game has no German texts
   };
   for (const auto& c : cases) {
     prefs_.set(engine::kLanguageKey, c.stored);
