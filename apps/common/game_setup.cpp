@@ -97,4 +97,19 @@ std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& 
   }
 }
 
+std::variant<CheckedContent, std::string> checkGameContent(const std::string& contentDir,
+                                                           const std::optional<std::string>& settingsFile,
+                                                           const engine::Registry& registry,
+                                                           engine::SceneParsing parsing) {
+  auto content = loadGameContent(contentDir, registry, parsing);
+  if (auto* e = std::get_if<std::string>(&content)) return *e;
+  auto settings = loadGameSettings(settingsFile, contentDir);
+  if (auto* e = std::get_if<std::string>(&settings)) return *e;
+  auto sounds = loadGameSounds(contentDir);
+  if (auto* e = std::get_if<std::string>(&sounds)) return *e;
+  return CheckedContent{std::move(std::get<engine::SceneCatalogue>(content)),
+                        std::move(std::get<engine::Settings>(settings)),
+                        std::move(std::get<synth::SoundRecipe>(sounds))};
+}
+
 }  // namespace game

@@ -37,4 +37,17 @@ void registerGame(engine::Registry& registry);
 // the place and the reason.
 [[nodiscard]] std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir);
 
+// Everything the game reads from its content folder, checked.
+struct CheckedContent {
+  engine::SceneCatalogue catalogue;
+  engine::Settings settings;
+  synth::SoundRecipe sounds;
+};
+
+// The scenes, the settings (`settingsFile` or the content's) and the sound recipe, in that
+// order; the first error's message.
+[[nodiscard]] std::variant<CheckedContent, std::string> checkGameContent(
+    const std::string& contentDir, const std::optional<std::string>& settingsFile, const engine::Registry& registry,
+    engine::SceneParsing parsing = engine::SceneParsing::AtLoad);
+
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/desktop_game.h"
+#include "apps/game/run_game.h"
 #include "platform/sdl/launch_options.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     std::fputs(desktop::launchUsage(), stdout);
     return 0;
   }
-  return desktop::runDesktopGame(options);
+  return game::runGame(options);
 }

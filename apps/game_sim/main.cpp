@@ -94,18 +94,15 @@ int main(int argc, char** argv) {
   game::registerGame(registry);
   const std::string dir = game::findContentDir(contentDir);
   options.languages = engine::contentLanguages(dir);
-  auto content = game::loadGameContent(dir, registry);
-  if (auto* e = std::get_if<std::string>(&content)) return fail(*e);
-  const auto& catalogue = std::get<engine::SceneCatalogue>(content);
-  auto settings = game::loadGameSettings(settingsFile, dir);
-  if (auto* e = std::get_if<std::string>(&settings)) return fail(*e);
   // The window makes its sounds from the recipe; game-sim plays none but refuses the same
   // broken recipe, so that a check in game-sim is a check of the game.
-  if (auto sounds = game::loadGameSounds(dir); auto* e = std::get_if<std::string>(&sounds)) return fail(*e);
+  auto checked = game::checkGameContent(dir, settingsFile, registry);
+  if (auto* e = std::get_if<std::string>(&checked)) return fail(*e);
+  auto& [catalogue, settings, sounds] = std::get<game::CheckedContent>(checked);
   if (!catalogue.byNameOrIndex(options.start)) return fail("--start: no scene " + options.start, 2);
 
-  std::get<engine::Settings>(settings).device = device;
-  headless::Simulator sim(catalogue, registry, std::get<engine::Settings>(settings), options);
+  settings.device = device;
+  headless::Simulator sim(catalogue, registry, settings, options);
   int status = 0;
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);

@@ -12,14 +12,6 @@ bool SdlLinks::open(const std::string& url) {
   return false;
 }
 
-void PrintedEvents::emit(const engine::Event& event) {
-  if (onScene_ && event.type == "scene") onScene_(event.fields.value("name", std::string()));
-  if (!out_) return;
-  const std::string line = engine::toJsonLine(event) + '\n';
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fflush(out_);
-}
-
 engine::DeviceKind systemDeviceKind() noexcept {
   const char* name = SDL_GetPlatform();
   if (std::strcmp(name, "Android") == 0) return engine::DeviceKind::Android;

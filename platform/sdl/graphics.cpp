@@ -19,10 +19,10 @@ GraphicsReset graphicsReset(const SDL_Event& event) noexcept {
 
 std::variant<std::unique_ptr<Graphics>, std::string> Graphics::open(Window& window, const AtlasIndex& index,
                                                                     std::string assetsDir, Window::Remake remake,
-                                                                    engine::Diagnostics& diag) {
-  auto made = Renderer::create(window.renderer(), index, assetPages(assetsDir, index), diag);
+                                                                    engine::Diagnostics& diag, PageSourceMaker pages) {
+  auto made = Renderer::create(window.renderer(), index, pages(assetsDir, index), diag);
   if (auto* why = std::get_if<std::string>(&made)) return *why;
-  auto graphics = std::unique_ptr<Graphics>(new Graphics(window, std::move(assetsDir), remake, diag));
+  auto graphics = std::unique_ptr<Graphics>(new Graphics(window, std::move(assetsDir), remake, diag, pages));
   graphics->renderer_ = std::move(std::get<std::unique_ptr<Renderer>>(made));
   return graphics;
 }
@@ -34,7 +34,7 @@ std::string Graphics::remake() {
   auto index = loadAtlasIndex(assetsDir_);
   if (auto* e = std::get_if<AtlasError>(&index)) return e->message;
   const AtlasIndex& read = std::get<AtlasIndex>(index);
-  auto made = Renderer::create(window_.renderer(), read, assetPages(assetsDir_, read), diag_);
+  auto made = Renderer::create(window_.renderer(), read, pages_(assetsDir_, read), diag_);
   if (auto* why = std::get_if<std::string>(&made)) return *why;
   renderer_ = std::move(std::get<std::unique_ptr<Renderer>>(made));
   return {};

@@ -30,12 +30,13 @@ enum class GraphicsReset {
 class Graphics {
  public:
   // Draws with the window's renderer, the atlas pages of `index` coming from
-  // `assetsDir` (see assetPages); the first page is uploaded now. After a device reset
+  // `assetsDir` through `pages`; the first page is uploaded now. After a device reset
   // the index is read again; `remake` says how much of the window is made again then.
   // The text says why it failed.
   static std::variant<std::unique_ptr<Graphics>, std::string> open(Window& window, const AtlasIndex& index,
                                                                    std::string assetsDir, Window::Remake remake,
-                                                                   engine::Diagnostics& diag);
+                                                                   engine::Diagnostics& diag,
+                                                                   PageSourceMaker pages = assetPages);
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
@@ -48,13 +49,15 @@ class Graphics {
   [[nodiscard]] std::string remake();
 
  private:
-  Graphics(Window& window, std::string assetsDir, Window::Remake remake, engine::Diagnostics& diag)
-      : window_(window), assetsDir_(std::move(assetsDir)), remake_(remake), diag_(diag) {}
+  Graphics(Window& window, std::string assetsDir, Window::Remake remake, engine::Diagnostics& diag,
+           PageSourceMaker pages)
+      : window_(window), assetsDir_(std::move(assetsDir)), remake_(remake), diag_(diag), pages_(pages) {}
 
   Window& window_;
   std::string assetsDir_;
   Window::Remake remake_;
   engine::Diagnostics& diag_;
+  PageSourceMaker pages_;
   std::unique_ptr<Renderer> renderer_;
 };
 

@@ -1,5 +1,6 @@
-// PNG files through libpng: the atlas pages are read with it, screenshots are written with
-// it. Not in the browser build, where the page decodes the pictures.
+// PNG files through libpng (png_files.cpp): the atlas pages are read with it, screenshots
+// are written with it. The browser build links platform/web/browser_png_files.cpp instead,
+// which refuses both: there the page decodes the pictures.
 #pragma once
 
 #include <cstdint>

@@ -23,9 +23,9 @@
 
 namespace desktop {
 
-// Where the game's atlas pages come from: the PNG files in `folder` on the desktop; in
-// the browser, pictures fetched and decoded by the page (the first one while the program
-// starts, the rest right after the first frame).
+// Where a port's atlas pages come from: the desktop's are the PNG files in `folder`
+// (assetPages); the browser's are pictures decoded by the page (platform/web/browser_pages.h).
+using PageSourceMaker = std::unique_ptr<PageSource> (*)(const std::string& folder, const AtlasIndex& index);
 [[nodiscard]] std::unique_ptr<PageSource> assetPages(const std::string& folder, const AtlasIndex& index);
 
 class Renderer {

@@ -1,7 +1,5 @@
 #include "platform/sdl/window.h"
 
-#include "platform/sdl/drawing_choice.h"
-
 namespace desktop {
 
 namespace {
@@ -18,32 +16,20 @@ SDL_Window* openWindow(const std::string& title, int width, int height, Uint32 f
 }  // namespace
 
 std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::string& title, int width, int height,
-                                                                bool fullscreen, StartClock* clock) {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#ifdef __EMSCRIPTEN__
-  // SDL's renderer draws with WebGL there: a window made for it from the start is not
-  // made a second time with the renderer (each time resizing the canvas, which costs
-  // the browser a new drawing buffer).
-  flags |= SDL_WINDOW_OPENGL;
-#endif
+                                                                bool fullscreen, StartClock* clock, WindowStyle style) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | style.flags;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = openWindow(title, width, height, flags);
   if (!window) return std::string("cannot open a window: ") + SDL_GetError();
   if (clock) clock->mark("window");
-  auto made = std::unique_ptr<Window>(new Window(title, flags, window));
+  auto made = std::unique_ptr<Window>(new Window(title, flags, window, style));
   if (std::string why = made->makeRenderer(); !why.empty()) return why;
   if (clock) clock->mark("renderer");
   return made;
 }
 
 std::string Window::makeRenderer() {
-#ifndef __EMSCRIPTEN__
-  preferSoftwareDrawingWithoutGraphicsCard();
-#else
-  // The game draws flat sprites in order: the canvas's WebGL context needs no depth
-  // buffer (SDL asks for one by default), which the browser would make and clear.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-#endif
+  if (style_.beforeRenderer) style_.beforeRenderer();
   vsync_ = true;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {

@@ -9,10 +9,17 @@
 #include <variant>
 
 #include "platform/sdl/atlas.h"
+#include "platform/sdl/drawing_choice.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/start_clock.h"
 
 namespace desktop {
+
+// What a port asks of the window and of each SDL renderer made for it.
+struct WindowStyle {
+  Uint32 flags = 0;  // added to the window's own (SDL_WINDOW_OPENGL where SDL draws with WebGL)
+  void (*beforeRenderer)() = preferSoftwareDrawingWithoutGraphicsCard;  // hints, before each renderer
+};
 
 class Window {
  public:
@@ -25,7 +32,8 @@ class Window {
   // Opens a window of width × height window units; the text says why it failed. A start
   // clock, when given, notes when the window and when its SDL renderer are made.
   static std::variant<std::unique_ptr<Window>, std::string> open(const std::string& title, int width, int height,
-                                                                 bool fullscreen, StartClock* clock = nullptr);
+                                                                 bool fullscreen, StartClock* clock = nullptr,
+                                                                 WindowStyle style = {});
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -53,12 +61,14 @@ class Window {
   [[nodiscard]] bool hasRenderer() const noexcept { return renderer_ != nullptr; }
 
  private:
-  Window(std::string title, Uint32 flags, SDL_Window* window) : title_(std::move(title)), flags_(flags), window_(window) {}
+  Window(std::string title, Uint32 flags, SDL_Window* window, WindowStyle style)
+      : title_(std::move(title)), flags_(flags), window_(window), style_(style) {}
   [[nodiscard]] std::string makeRenderer();
 
   std::string title_;
   Uint32 flags_;
   SDL_Window* window_;
+  WindowStyle style_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* icon_ = nullptr;  // SDL has no getter for a window's icon
   bool vsync_ = false;

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/desktop_game.h"
+#include "apps/game/run_game.h"
+#include "platform/headless/headless_services.h"
 #include "platform/sdl/launch_options.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST(SoundBank, ResamplingKeepsTheDurationAndTheShape) {
   EXPECT_EQ(desktop::resample(in, 22050, 22050), in);
 }
 
-// The desktop game reads the recipe with the rest of the content and refuses to start
+// The game reads the recipe with the rest of the content and refuses to start
 // on a damaged one, naming the file, the place and the reason (before any window opens).
 TEST(SoundBank, TheGameRefusesToStartOnADamagedRecipe) {
   const fs::path dir = fs::temp_directory_path() / ("little_sorters_bad_sounds_" + std::to_string(::getpid()));
@@ -155,7 +156,7 @@ TEST(SoundBank, TheGameRefusesToStartOnADamagedRecipe) {
   options.contentDir = dir.string();
   // The game writes its errors with C stdio: caught where they reach the stderr file.
   testing::internal::CaptureStderr();
-  const int status = desktop::runDesktopGame(options);
+  const int status = game::runGame(options);
   const std::string err = testing::internal::GetCapturedStderr();
   fs::remove_all(dir);
   EXPECT_EQ(status, 1);

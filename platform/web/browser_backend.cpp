@@ -1,0 +1,103 @@
+#include "platform/web/browser_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "navigation/main_menu.h"
+#include "navigation/scenes.h"
+#include "platform/web/browser_languages.h"
+#include "platform/web/browser_loop.h"
+#include "platform/web/browser_pages.h"
+#include "platform/web/browser_preferences.h"
+#include "platform/web/browser_scene_notice.h"
+
+namespace web {
+
+namespace {
+
+// The game draws flat sprites in order: the canvas's WebGL context needs no depth buffer
+// (SDL asks for one by default), which the browser would make and clear.
+void withoutDepthBuffer() { SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); }
+
+}  // namespace
+
+desktop::SdlStyle browserStyle() {
+  desktop::SdlStyle style;
+  // SDL's renderer draws with WebGL there: a window made for it from the start is not
+  // made a second time with the renderer (each time resizing the canvas, which costs the
+  // browser a new drawing buffer).
+  style.window = {SDL_WINDOW_OPENGL, withoutDepthBuffer};
+  // Deleting the old WebGL context also removes every input handler on its canvas, and
+  // SDL puts them back only when it opens a window.
+  style.remake = desktop::Window::Remake::RendererAndWindow;
+  style.pages = browserPages;
+  style.checkDisplay = false;  // the page's canvas is always there
+  style.windowIcon = false;    // the page has its own
+  // No threads: the content is read after the graphics are made, while the browser's
+  // graphics process prepares the drawing and the page decodes the first atlas page.
+  style.contentOnThread = false;
+  // The package's content was checked when it was packed (scripts/build-web.sh): each
+  // scene is parsed when the game first enters it, not all of them before the first frame.
+  style.parsing = engine::SceneParsing::WhenUsed;
+  return style;
+}
+
+BrowserBackend::BrowserBackend(desktop::Window& window, desktop::Graphics& graphics, engine::PreferenceStore& prefs,
+                               engine::Diagnostics& diag, synth::SoundRecipe sounds, desktop::StartClock& clock,
+                               bool startTimes)
+    : SdlBackend(window, graphics, prefs, diag, std::move(sounds), clock, startTimes, stdout) {}
+
+std::vector<std::string> BrowserBackend::preferredLanguages() { return browserLanguages(); }
+
+void BrowserBackend::sceneEntered(const std::string& name) { web::sceneEntered(name); }
+
+void BrowserBackend::firstFramePresented() {
+  firstFrameDrawn();
+  if (startTimes()) platform::printError(clock().json());  // the page goes on
+}
+
+void BrowserBackend::laterFramePresented() {
+  // The page shows a frame only once the frame's task ends, and making the audio context
+  // takes tens of milliseconds: it is made with the second frame instead.
+  audioDevice().open();
+}
+
+void BrowserBackend::stopped() {
+  std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
+}
+
+bool BrowserBackend::handleOwnEvent(const SDL_Event& event) {
+  if (event.type != preferencesChangedEvent()) return false;
+  followStoredSound();
+  return true;
+}
+
+// The main menu is entered anew, so that its audio button shows and applies the choice as
+// it does at every entry (a tap then does what its picture shows); in any other scene the
+// game's sound follows it at once.
+void BrowserBackend::followStoredSound() {
+  engine::World& w = world();
+  const engine::SceneDef* scene = w.currentScene();
+  if (scene && scene->name == game::scenes::kMainMenu.name)
+    w.loadScene(game::scenes::kMainMenu.name);
+  else
+    w.setAudioPaused(!game::MainMenu::soundOn(w.preference(game::MainMenu::kMusicKey)));
+  wake();
+}
+
+void BrowserBackend::runLoop() {
+  beginLoop();
+  runBrowserLoop([this] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (!away() && firstPageIn()) {
+      step(static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+      present();
+    }
+    lastFrame_ = now;  // time away does not count
+    return world().time();
+  });
+}
+
+}  // namespace web
