@@ -31,7 +31,7 @@ function files(dir) {
   for (const name of readdirSync(dir)) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) out.push(...files(path));
-    else out.push(path);
+    else if (!/\.(br|gz)$/.test(name)) out.push(path);  // the build's compressed copies
   }
   return out;
 }
