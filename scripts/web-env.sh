@@ -1,20 +1,19 @@
 # What the web scripts share (sourced by build-web.sh and web-test.sh): where the cache
-# lives, the Debian packages and npm packages they need, the site's compressed copies and
-# the size table.
+# lives, the Debian packages and npm packages they need, and the size table.
 
 web_cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web"
 # Debian's emcc runs its JavaScript optimiser with node, which finds acorn here.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# Debian's packages (emscripten and its acorn, the browser, brotli for the site's
-# compressed copies, dpkg-dev for apt-get source, webp for cwebp, which makes the atlas
-# pages the site serves), then the browser tests' npm packages into the cache.
+# Debian's packages (emscripten and its acorn, the browser, dpkg-dev for apt-get source,
+# webp for cwebp, which makes the atlas pages the site serves), then the browser tests'
+# npm packages into the cache.
 web_install_deps() {
   # npm comes with Debian's nodejs as a package of its own; a node installed otherwise
   # brings its own npm (and Debian's would conflict with it).
   local npm_package=""
   command -v npm >/dev/null || npm_package=npm
-  GAME_DEPS_EXTRA="emscripten node-acorn chromium brotli dpkg-dev webp $npm_package ${GAME_DEPS_EXTRA:-}" \
+  GAME_DEPS_EXTRA="emscripten node-acorn chromium dpkg-dev webp $npm_package ${GAME_DEPS_EXTRA:-}" \
     "$root/scripts/install-deps.sh"
   local node_dir="$web_cache/node"
   local package="$root/platform/web/tests/package.json"
@@ -26,21 +25,6 @@ web_install_deps() {
       { tail -n 20 "$node_dir/install.log" >&2; return 1; }
     touch "$node_dir/.installed"
   fi
-}
-
-# Writes FILE.br (brotli, quality 11) and FILE.gz (gzip -9) beside every file of the site
-# (copies already there are made anew); a copy that is not smaller than its file is left
-# out (the WebP and PNG pictures are compressed already), so the host sends the file.
-web_compress_site() {
-  local site=$1 f
-  while IFS= read -r -d '' f; do
-    brotli -f -q 11 -o "$f.br" "$f"
-    gzip -9 -n -c "$f" >"$f.gz"
-    local raw
-    raw=$(stat -c %s "$f")
-    (($(stat -c %s "$f.br") < raw)) || rm -f "$f.br"
-    (($(stat -c %s "$f.gz") < raw)) || rm -f "$f.gz"
-  done < <(find "$site" -type f ! -name '*.br' ! -name '*.gz' -print0)
 }
 
 # Every file of the site with its size and the bytes sent for it with gzip and with

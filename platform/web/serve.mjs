@@ -5,7 +5,8 @@
 //
 // It serves the files of DIR and nothing outside it, as a static host would: the right
 // type for each file; the build's brotli (FILE.br) or gzip (FILE.gz) copy of a file, with
-// its Content-Encoding, when the request's Accept-Encoding takes it; and caching by
+// its Content-Encoding, when the request's Accept-Encoding takes it (and the copy is not
+// older than the file); and caching by
 // revalidation (Cache-Control: no-cache with an ETag), so that a rebuilt game is picked
 // up at the next reload while an unchanged file costs a 304 (the offline copy is the
 // service worker's business).
@@ -116,10 +117,12 @@ export function serve(dir, { host = '127.0.0.1', port = 8080, log = () => {} } =
       const file = fileFor(root, req.url);
       const plain = await fileStat(file);
       if (!plain) throw new HttpError(404, 'not found');
+      // A copy older than its file stands for what the file was before it was changed
+      // (by hand, after the build): the file itself is sent then.
       const copies = new Map();
       for (const [encoding, suffix] of ENCODINGS) {
         const s = await fileStat(file + suffix);
-        if (s) copies.set(encoding, { path: file + suffix, stat: s });
+        if (s && s.mtimeMs >= plain.mtimeMs) copies.set(encoding, { path: file + suffix, stat: s });
       }
       const encoding = chooseEncoding(req.headers['accept-encoding'], new Set(copies.keys()));
       const sent = encoding ? copies.get(encoding) : { path: file, stat: plain };

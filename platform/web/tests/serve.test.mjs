@@ -3,7 +3,7 @@
 // file they stand for; revalidation answers 304; nothing outside the folder is served.
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -42,6 +42,11 @@ describe('the development server', () => {
     writeFileSync(join(dir, 'little-sorters.wasm.gz'), gzipSync(program));
     writeFileSync(join(dir, 'atlas-0.webp'), 'RIFF....WEBP');
     writeFileSync(join(dir, 'icons', 'icon-192.png'), 'png');
+    // page.js changed by hand after the build: its copy is an hour older.
+    writeFileSync(join(dir, 'page.js'), 'changed();');
+    writeFileSync(join(dir, 'page.js.br'), brotliCompressSync('before();'));
+    const hourAgo = new Date(Date.now() - 3600 * 1000);
+    utimesSync(join(dir, 'page.js.br'), hourAgo, hourAgo);
     server = await serve(dir, { port: 0 });
     port = server.address().port;
   });
@@ -77,7 +82,11 @@ describe('the development server', () => {
     }
   });
 
-  it('sends a file without copies as it is, and a folder\'s index.html', async () => {
+  it('sends a file without copies, or with a copy older than itself, as it is; and a folder\'s index.html', async () => {
+    const changed = await get(port, '/page.js', { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(changed.headers['content-type'], 'text/javascript; charset=utf-8');
+    assert.equal(changed.headers['content-encoding'], undefined);
+    assert.equal(changed.body.toString(), 'changed();');
     const picture = await get(port, '/atlas-0.webp', { 'Accept-Encoding': 'br, gzip' });
     assert.equal(picture.headers['content-type'], 'image/webp');
     assert.equal(picture.headers['content-encoding'], undefined);
