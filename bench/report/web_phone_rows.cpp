@@ -62,7 +62,9 @@ std::vector<Row> webPhoneRows(const nlohmann::json& phone) {
   const std::string why = phone.is_object() && phone.contains("missing") && phone["missing"].is_string()
                               ? phone["missing"].get<std::string>()
                               : std::string();
-  const auto field = [&](const char* key) { return phone.is_object() ? phone.value(key, nlohmann::json()) : nlohmann::json(); };
+  const auto field = [&](const char* key) {
+    return phone.is_object() ? phone.value(key, nlohmann::json()) : nlohmann::json();
+  };
   const std::string as = "web as a phone (" + conditions(field("network")) + ")";
   std::vector<Row> rows;
 

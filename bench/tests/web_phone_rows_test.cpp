@@ -31,7 +31,8 @@ TEST(WebPhoneRows, FirstFrameMedianAgainstItsBudgetAndTheDragsFrames) {
   ASSERT_EQ(rows.size(), 6u);
   const Row* first = find(rows, "first interactive frame");
   ASSERT_NE(first, nullptr);
-  EXPECT_NE(first->figure.find("1.6 Mbit/s down, 150 ms round trip, CPU 4x slower"), std::string::npos) << first->figure;
+  EXPECT_NE(first->figure.find("1.6 Mbit/s down, 150 ms round trip, CPU 4x slower"), std::string::npos)
+      << first->figure;
   EXPECT_EQ(first->value, 2450.0 * 1000) << "the median, not the slow outlier";
   EXPECT_FALSE(benchreport::overBudget(*first));
   EXPECT_EQ(first->note, "(5 cold starts)");
