@@ -23,7 +23,7 @@ import { resolve } from 'node:path';
 import { watchFirstFrame } from './web_first_frame.mjs';
 
 const site = resolve(process.argv[2] || 'build-web/site');
-const COLD_STARTS = Number(process.env.COLD_STARTS || 5);
+const COLD_STARTS = 5;
 const PHONE = { down: 1.6e6, up: 0.75e6, roundTripMs: 150, cpuSlowdown: 4 };
 
 const result = {

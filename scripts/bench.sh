@@ -215,8 +215,13 @@ fi
 measure_web_phone() {
   if [[ ! -f "$web/site/index.html" ]]; then echo '{"missing": "not built (scripts/build-web.sh)"}'; return; fi
   if ! command -v node >/dev/null; then echo '{"missing": "no node to measure it with"}'; return; fi
-  WEB_NODE_MODULES="$cache/node/node_modules" node "$root/bench/web_phone_measure.mjs" "$web/site" 2>"$out/web_phone.err" ||
+  local measured
+  if measured=$(WEB_NODE_MODULES="$cache/node/node_modules" node "$root/bench/web_phone_measure.mjs" "$web/site" \
+    2>"$out/web_phone.err"); then
+    echo "$measured"
+  else
     echo "{\"missing\": \"the measurement failed (see $out/web_phone.err)\"}"
+  fi
 }
 echo "bench: the web build as a phone (1.6 Mbit/s, 150 ms round trip, CPU 4x slower; a minute or two)" >&2
 cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web"
