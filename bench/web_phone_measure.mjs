@@ -51,9 +51,11 @@ async function asPhone(context, page) {
   const session = await context.newCDPSession(page);
   const transfers = [];
   context.on('requestfinished', async (request) => {
-    const { responseBodySize, responseHeadersSize } = await request.sizes();
-    const timing = request.timing();
-    transfers.push({ url: request.url(), bytes: responseBodySize + responseHeadersSize, finished: timing.startTime + timing.responseEnd });
+    try {
+      const { responseBodySize, responseHeadersSize } = await request.sizes();
+      const timing = request.timing();
+      transfers.push({ url: request.url(), bytes: responseBodySize + responseHeadersSize, finished: timing.startTime + timing.responseEnd });
+    } catch (e) { /* the browser closed first: a request after the measured frame */ }
   });
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions', {
@@ -69,7 +71,7 @@ async function asPhone(context, page) {
 // The renderer's main thread in a trace (the one that ran the game's frames): for each
 // frame, from one animation frame to the next, the time of the tasks it ran (ms), and the
 // time of the game's own frame in it (its animation-frame callback, ms).
-export function frameTimes(traceEvents) {
+function frameTimes(traceEvents) {
   const fired = new Map();  // "pid:tid" -> animation frames fired
   for (const e of traceEvents) {
     if (e.name === 'FireAnimationFrame') fired.set(`${e.pid}:${e.tid}`, (fired.get(`${e.pid}:${e.tid}`) || 0) + 1);
@@ -106,8 +108,9 @@ async function trace(session, during) {
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-// Into the first fruit level, then a finger takes its first picture and drags it round in
-// circles for about two seconds, touch moves 60 a second, and lets go where it took it.
+// Into the first fruit level, then a finger takes its first picture and drags it round two
+// circles in 120 touch moves, one every 16 ms or as soon as the page has taken the last
+// (the slowed page takes longer), and lets go where it took it.
 async function dragInLevel(page, session) {
   const menu = h.scenePositions('main_menu');
   const chooser = h.scenePositions('choose');
