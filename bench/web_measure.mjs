@@ -23,6 +23,8 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve, sep } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
+import { watchFirstFrame } from './web_first_frame.mjs';
+
 const site = resolve(process.argv[2] || 'build-web/site');
 const COLD_STARTS = 5;
 
@@ -31,7 +33,7 @@ function files(dir) {
   for (const name of readdirSync(dir)) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) out.push(...files(path));
-    else out.push(path);
+    else if (!/\.(br|gz)$/.test(name)) out.push(path);  // the build's compressed copies
   }
   return out;
 }
@@ -58,26 +60,6 @@ try {
   result.browser_missing = `no browser driver (${String(e.message || e).split('\n')[0]})`;
   print();
   process.exit(0);
-}
-
-// Notes the time of the first animation frame after the game's first scene event.
-function watchFirstFrame() {
-  let events;
-  Object.defineProperty(window, 'gameEvents', {
-    configurable: true,
-    get: () => events,
-    set: (list) => {
-      events = list;
-      const push = list.push.bind(list);
-      list.push = (...items) => {
-        if (window.firstFrameAt === undefined && !window.firstSceneSeen && items.some((e) => e && e.event === 'scene')) {
-          window.firstSceneSeen = true;
-          requestAnimationFrame(() => { window.firstFrameAt = performance.now(); });
-        }
-        return push(...items);
-      };
-    },
-  });
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));

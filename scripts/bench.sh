@@ -17,7 +17,11 @@
 #                                  scene shown, 10 s idle at the main menu (frames are
 #                                  counted by bench/present_probe.c)
 #   the web build, if built        sizes (brotli), and in headless Chromium the first
-#                                  interactive frame, its download and the memory peak
+#                                  interactive frame, its download and the memory peak;
+#                                  then as a mid-range phone (its network and CPU, the
+#                                  project's server): the first interactive frame, the
+#                                  bytes sent before it, the main thread's frame time
+#                                  while dragging
 #
 # BUILD_DIR (default: build, as for ./play) is where it builds; the raw results go to
 # BUILD_DIR/bench-results/. WEB_BUILD_DIR (default: build-web) is where the web build is
@@ -207,6 +211,22 @@ else
     echo "{\"missing\": \"the measurement failed (see $out/web.err)\"}" >"$out/web.json"
 fi
 
+# ---- the web build as a mid-range phone meets it: its network and CPU, the project's server
+measure_web_phone() {
+  if [[ ! -f "$web/site/index.html" ]]; then echo '{"missing": "not built (scripts/build-web.sh)"}'; return; fi
+  if ! command -v node >/dev/null; then echo '{"missing": "no node to measure it with"}'; return; fi
+  local measured
+  if measured=$(WEB_NODE_MODULES="$cache/node/node_modules" node "$root/bench/web_phone_measure.mjs" "$web/site" \
+    2>"$out/web_phone.err"); then
+    echo "$measured"
+  else
+    echo "{\"missing\": \"the measurement failed (see $out/web_phone.err)\"}"
+  fi
+}
+echo "bench: the web build as a phone (1.6 Mbit/s, 150 ms round trip, CPU 4x slower; a minute or two)" >&2
+cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/web"
+measure_web_phone >"$out/web_phone.json"
+
 "$build/bench-report" "${markdown[@]}" --title "$title" --bench "$out/game-bench.json" \
   --sim-events "$out/whole_game.jsonl" --sim-seconds "$sim_seconds" --sim-status "$sim_status" \
-  --desktop "$out/desktop.json" --web "$out/web.json" | tee "$out/table.txt"
+  --desktop "$out/desktop.json" --web "$out/web.json" --web-phone "$out/web_phone.json" | tee "$out/table.txt"

@@ -3,13 +3,16 @@
 #
 #   scripts/build-web.sh [--serve] [--host H] [--port P]
 #
-# Installs what is missing (Debian's emscripten, node-acorn, chromium, brotli, webp; the npm
+# Installs what is missing (Debian's emscripten, node-acorn, chromium, webp; the npm
 # packages of the browser tests), builds SDL2, zlib and libpng for the web once (cached
 # outside the checkout, see scripts/web-libs.sh), draws the atlas and the sounds with the
 # native asset tools (build-web/native), compiles the game with emscripten
 # (build-web/wasm), writes the page, the manifest, the icons, the loading screen's title
 # and the offline cache, stamps the page and the cache with the site's version
-# (platform/web/stamp_site.mjs), and prints the size of every file with the compressed total.
+# (platform/web/stamp_site.mjs), writes a brotli (FILE.br) and a gzip (FILE.gz) copy beside
+# every file that they make smaller (platform/web/compress_site.mjs), and prints the size
+# of every file as it is sent. --serve serves it with platform/web/serve.mjs, which sends
+# those copies.
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
 # WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/);
@@ -26,7 +29,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -92,6 +95,9 @@ cwebp -quiet -q 90 -m 6 -alpha_q 100 -exact -metadata none "$out/title.png" -o "
 # of the pages of the grown-ups' texts (one per language, "lang-LANG" in atlas.json) the
 # worker stores only the browser's language's at once, another one when the game fetches it.
 node "$root/platform/web/stamp_site.mjs" "$site.new" "$assets/atlas.json" >/dev/null
+# The brotli and gzip copies a static host serves in place of each file (see README,
+# "Hosting the web game"); written last, from the files as they are served.
+node "$root/platform/web/compress_site.mjs" "$site.new"
 rm -rf "$site"
 mv "$site.new" "$site"
 
@@ -100,8 +106,5 @@ web_print_sizes "$site"
 
 if [[ -n "$serve" ]]; then
   echo "build-web: open http://$host:$port/ (Ctrl-C stops)"
-  if command -v python3 >/dev/null; then
-    exec python3 "$root/platform/web/serve.py" --host "$host" --port "$port" "$site"
-  fi
   exec node "$root/platform/web/serve.mjs" --host "$host" --port "$port" "$site"
 fi

@@ -5,15 +5,15 @@ web_cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorter
 # Debian's emcc runs its JavaScript optimiser with node, which finds acorn here.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# Debian's packages (emscripten and its acorn, the browser, brotli for the size table,
-# dpkg-dev for apt-get source, webp for cwebp, which makes the atlas pages the site
-# serves), then the browser tests' npm packages into the cache.
+# Debian's packages (emscripten and its acorn, the browser, dpkg-dev for apt-get source,
+# webp for cwebp, which makes the atlas pages the site serves), then the browser tests'
+# npm packages into the cache.
 web_install_deps() {
   # npm comes with Debian's nodejs as a package of its own; a node installed otherwise
   # brings its own npm (and Debian's would conflict with it).
   local npm_package=""
   command -v npm >/dev/null || npm_package=npm
-  GAME_DEPS_EXTRA="emscripten node-acorn chromium brotli dpkg-dev webp $npm_package ${GAME_DEPS_EXTRA:-}" \
+  GAME_DEPS_EXTRA="emscripten node-acorn chromium dpkg-dev webp $npm_package ${GAME_DEPS_EXTRA:-}" \
     "$root/scripts/install-deps.sh"
   local node_dir="$web_cache/node"
   local package="$root/platform/web/tests/package.json"
@@ -27,23 +27,20 @@ web_install_deps() {
   fi
 }
 
-# Every file of the site with its size, gzip -9 and brotli sizes, and the totals.
+# Every file of the site with its size and the bytes sent for it with gzip and with
+# brotli (its copy, or the file itself where there is none), and the totals.
 web_print_sizes() {
-  local site=$1 f raw gz br total=0 total_gz=0 total_br=0 have_br=""
-  command -v brotli >/dev/null && have_br=1
+  local site=$1 f raw gz br total=0 total_gz=0 total_br=0
   printf '%-28s %10s %10s %10s\n' file bytes gzip-9 brotli
   while IFS= read -r f; do
     raw=$(stat -c %s "$site/$f")
-    gz=$(gzip -9 -c "$site/$f" | wc -c)
-    br="-"
-    if [[ -n "$have_br" ]]; then
-      br=$(brotli -q 11 -c "$site/$f" | wc -c)
-      total_br=$((total_br + br))
-    fi
+    gz=$raw br=$raw
+    [[ -f "$site/$f.gz" ]] && gz=$(stat -c %s "$site/$f.gz")
+    [[ -f "$site/$f.br" ]] && br=$(stat -c %s "$site/$f.br")
     total=$((total + raw))
     total_gz=$((total_gz + gz))
-    printf '%-28s %10d %10d %10s\n' "$f" "$raw" "$gz" "$br"
-  done < <(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-  [[ -n "$have_br" ]] || total_br="-"
-  printf '%-28s %10d %10d %10s\n' total "$total" "$total_gz" "$total_br"
+    total_br=$((total_br + br))
+    printf '%-28s %10d %10d %10d\n' "$f" "$raw" "$gz" "$br"
+  done < <(cd "$site" && find . -type f ! -name '*.br' ! -name '*.gz' | sed 's|^\./||' | LC_ALL=C sort)
+  printf '%-28s %10d %10d %10d\n' total "$total" "$total_gz" "$total_br"
 }

@@ -2,6 +2,7 @@
 //
 //   bench-report [--title TEXT] [--markdown] [--bench FILE] [--sim-events FILE --sim-seconds S
 //                [--sim-status N]] [--desktop FILE] [--web FILE]
+//                [--web-phone FILE]
 //
 // Every figure is printed next to its budget and marked when it is over; a figure whose
 // source is missing says why. Exit status 0 (even with figures over budget), 2 on bad usage.
@@ -15,6 +16,7 @@
 
 #include "report_sources.h"
 #include "report_table.h"
+#include "web_phone_rows.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ nlohmann::json readJson(const std::optional<std::string>& path, const std::strin
 int usage(const std::string& why) {
   std::cerr << "bench-report: " << why << "\n"
             << "usage: bench-report [--title TEXT] [--markdown] [--bench FILE] [--sim-events FILE --sim-seconds S "
-               "[--sim-status N]] [--desktop FILE] [--web FILE]\n";
+               "[--sim-status N]] [--desktop FILE] [--web FILE] [--web-phone FILE]\n";
   return 2;
 }
 
@@ -48,7 +50,7 @@ int usage(const std::string& why) {
 int main(int argc, char** argv) {
   benchreport::Table table;
   bool markdown = false;
-  std::optional<std::string> bench, simEvents, desktop, web;
+  std::optional<std::string> bench, simEvents, desktop, web, webPhone;
   std::optional<double> simSeconds;
   int simStatus = 0;
   for (int i = 1; i < argc; ++i) {
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (a != "--title" && a != "--bench" && a != "--sim-events" && a != "--sim-seconds" && a != "--sim-status" &&
-        a != "--desktop" && a != "--web")
+        a != "--desktop" && a != "--web" && a != "--web-phone")
       return usage("unknown option " + a);
     if (!(v = value())) return usage(a + " needs a value");
     try {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
       if (a == "--sim-status") simStatus = std::stoi(*v);
       if (a == "--desktop") desktop = v;
       if (a == "--web") web = v;
+      if (a == "--web-phone") webPhone = v;
     } catch (const std::exception&) {
       return usage(a + ": expected a number, got " + *v);
     }
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
   table.rows.insert(at, std::move(sim));
   for (auto& r : benchreport::desktopRows(readJson(desktop, "not measured"))) table.rows.push_back(std::move(r));
   for (auto& r : benchreport::webRows(readJson(web, "not built"))) table.rows.push_back(std::move(r));
+  for (auto& r : benchreport::webPhoneRows(readJson(webPhone, "not built"))) table.rows.push_back(std::move(r));
   std::cout << (markdown ? benchreport::renderMarkdown(table) : benchreport::renderText(table));
   return 0;
 }

@@ -1,7 +1,15 @@
-// A small static server for the built web game, for machines without python3 and for
-// the browser tests, which start and stop it themselves.
+// The development server of the built web game: `./play --web` serves build-web/site with
+// it, and the browser tests and the bench start and stop it themselves.
 //
 //   node serve.mjs [--host H] [--port P] [DIR]
+//
+// It serves the files of DIR and nothing outside it, as a static host would: the right
+// type for each file; the build's brotli (FILE.br) or gzip (FILE.gz) copy of a file, with
+// its Content-Encoding, when the request's Accept-Encoding takes it (and the copy is not
+// older than the file); and caching by
+// revalidation (Cache-Control: no-cache with an ETag), so that a rebuilt game is picked
+// up at the next reload while an unchanged file costs a 304 (the offline copy is the
+// service worker's business).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -17,32 +25,132 @@ export const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webp': 'image/webp',
   '.svg': 'image/svg+xml',
   '.wav': 'audio/wav',
 };
 
+// The compressed copies the build writes beside a file, best first: [encoding, suffix].
+export const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+// The content codings a request's Accept-Encoding takes, with their weights:
+// "gzip, br;q=0.5" -> Map { gzip => 1, br => 0.5 }. A coding with q=0 is refused; "*"
+// stands for every coding not named.
+export function acceptedEncodings(header) {
+  const weights = new Map();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    let q = 1;
+    for (const p of params) {
+      const m = /^\s*q\s*=\s*(\S*)\s*$/.exec(p);
+      if (m) q = Number(m[1]);
+    }
+    weights.set(name, Number.isFinite(q) ? q : 0);
+  }
+  return weights;
+}
+
+// Which of the copies to send for a request: 'br', 'gzip' or null (the file as it is),
+// of those that exist (`available`, a set of encodings). Brotli is smaller, so it wins
+// a tie.
+export function chooseEncoding(header, available) {
+  const weights = acceptedEncodings(header);
+  let best = null;
+  let bestQ = 0;
+  for (const [encoding] of ENCODINGS) {
+    if (!available.has(encoding)) continue;
+    const q = weights.has(encoding) ? weights.get(encoding) : weights.get('*') ?? 0;
+    if (q > bestQ) {
+      best = encoding;
+      bestQ = q;
+    }
+  }
+  return best;
+}
+
+class HttpError extends Error {
+  constructor(status, message) {
+    super(message);
+    this.status = status;
+  }
+}
+
+async function fileStat(path) {
+  try {
+    const s = await stat(path);
+    return s.isFile() ? s : null;
+  } catch (e) {
+    if (e.code === 'ENOENT' || e.code === 'ENOTDIR') return null;
+    throw e;
+  }
+}
+
+// The file of `root` that a request path names; a path that leaves the folder, or that
+// cannot be a file name, is refused.
+function fileFor(root, urlPath) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(urlPath, 'http://x').pathname);
+  } catch (e) {
+    throw new HttpError(400, 'bad request');
+  }
+  if (path.includes('\0')) throw new HttpError(400, 'bad request');
+  if (path.endsWith('/')) path += 'index.html';
+  const file = normalize(join(root, path));
+  if (file !== root && !file.startsWith(root + sep)) throw new HttpError(404, 'not found');
+  return file;
+}
+
 // Starts serving `dir`; resolves to the node server once it listens (port 0: any free one).
+// `log` gets a line for every request.
 export function serve(dir, { host = '127.0.0.1', port = 8080, log = () => {} } = {}) {
   const root = resolve(dir);
   const server = createServer(async (req, res) => {
     try {
-      let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-      if (path.endsWith('/')) path += 'index.html';
-      const file = normalize(join(root, path));
-      if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error('outside'), { code: 'ENOENT' });
-      if (!(await stat(file)).isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
-      const body = await readFile(file);
-      res.writeHead(200, {
+      if (req.method !== 'GET' && req.method !== 'HEAD') {
+        res.writeHead(405, { Allow: 'GET, HEAD', 'Content-Type': 'text/plain' });
+        res.end('method not allowed\n');
+        log(`405 ${req.method} ${req.url}`);
+        return;
+      }
+      const file = fileFor(root, req.url);
+      const plain = await fileStat(file);
+      if (!plain) throw new HttpError(404, 'not found');
+      // A copy older than its file stands for what the file was before it was changed
+      // (by hand, after the build): the file itself is sent then.
+      const copies = new Map();
+      for (const [encoding, suffix] of ENCODINGS) {
+        const s = await fileStat(file + suffix);
+        if (s && s.mtimeMs >= plain.mtimeMs) copies.set(encoding, { path: file + suffix, stat: s });
+      }
+      const encoding = chooseEncoding(req.headers['accept-encoding'], new Set(copies.keys()));
+      const sent = encoding ? copies.get(encoding) : { path: file, stat: plain };
+      const etag = `"${sent.stat.size.toString(16)}-${Math.floor(sent.stat.mtimeMs).toString(16)}${encoding ? `-${encoding}` : ''}"`;
+      const headers = {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length,
         'Cache-Control': 'no-cache',
-      });
+        ETag: etag,
+        'X-Content-Type-Options': 'nosniff',
+      };
+      if (copies.size > 0) headers.Vary = 'Accept-Encoding';
+      if (encoding) headers['Content-Encoding'] = encoding;
+      const known = String(req.headers['if-none-match'] || '').split(',').map((t) => t.trim());
+      if (known.includes(etag) || known.includes('*')) {
+        res.writeHead(304, headers);
+        res.end();
+        log(`304 ${req.url}`);
+        return;
+      }
+      const body = await readFile(sent.path);
+      res.writeHead(200, { ...headers, 'Content-Length': body.length });
       res.end(req.method === 'HEAD' ? undefined : body);
-      log(`200 ${req.url}`);
+      log(`200 ${req.url}${encoding ? ` (${encoding})` : ''}`);
     } catch (e) {
-      res.writeHead(e.code === 'ENOENT' || e.code === 'ENOTDIR' ? 404 : 500, { 'Content-Type': 'text/plain' });
-      res.end('not found\n');
-      log(`404 ${req.url}`);
+      const status = e instanceof HttpError ? e.status : 500;
+      res.writeHead(status, { 'Content-Type': 'text/plain' });
+      res.end(`${e instanceof HttpError ? e.message : 'server error'}\n`);
+      log(`${status} ${req.url}${status === 500 ? `: ${e.message}` : ''}`);
     }
   });
   return new Promise((ok, fail) => {

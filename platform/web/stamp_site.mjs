@@ -36,7 +36,9 @@ function languagePages(atlasIndex) {
 // Returns the version it stamped.
 export function stampSite(site, atlasIndex = null) {
   const pageTemplate = readFileSync(join(pageDir, 'index.html'), 'utf8');
-  const files = [...new Set([...filesOf(site), 'index.html'])].filter((f) => f !== 'sw.js').sort();
+  // The compressed copies beside the files are the host's business, not the game's.
+  const files = [...new Set([...filesOf(site), 'index.html'])]
+    .filter((f) => f !== 'sw.js' && !/\.(br|gz)$/.test(f)).sort();
   const hash = createHash('sha256');
   for (const f of files) {
     hash.update(f);

@@ -3,8 +3,9 @@
 // inside release handlers (so a link opened by a click opens inside the user's gesture),
 // goes full screen after the first tap, keeps the game's events for tests (?events=1),
 // brings the picture back after a lost WebGL context, follows the sound choice made in
-// another tab, and registers the offline cache once the game is playing, taking a new
-// version of the game at the next start or back at the main menu.
+// another tab, links the home screen's manifest and icons and registers the offline cache
+// once the game is playing, taking a new version of the game at the next start or back at
+// the main menu.
 'use strict';
 
 (function () {
@@ -99,6 +100,21 @@
 
   let registerOffline = () => {};  // the offline cache, below
 
+  // The manifest, the tab's icon and the home screen's icon, with this page's version.
+  function linkHomeScreen() {
+    const links = [
+      { rel: 'manifest', href: 'manifest.webmanifest' },
+      { rel: 'icon', type: 'image/png', sizes: '192x192', href: 'icons/icon-192.png' },
+      { rel: 'apple-touch-icon', href: 'icons/icon-192.png' },
+    ];
+    for (const attributes of links) {
+      const link = document.createElement('link');
+      for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
+      link.setAttribute('href', `${attributes.href}?v=${version}`);
+      document.head.appendChild(link);
+    }
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: args,
@@ -116,11 +132,13 @@
     onRuntimeInitialized: () => {
       window.gameStarted = true;
     },
-    // The game's first frame is drawn: the canvas shows it, the dots go.
+    // The game's first frame is drawn: the canvas shows it, the dots go; the home screen's
+    // manifest and icons are linked now, after the download that frame waited for.
     onFirstFrame: () => {
       canvas.classList.add('shown');
       showStatus('');
       window.gameShown = true;
+      linkHomeScreen();
       registerOffline();
     },
     // Back at the main menu after a level: the moment to take a new version, if one is ready.

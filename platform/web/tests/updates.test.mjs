@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
+import { compressSite } from '../compress_site.mjs';
 import { stampSite } from '../stamp_site.mjs';
 import * as h from './harness.mjs';
 
@@ -16,11 +17,13 @@ const menu = h.scenePositions('main_menu');
 // worker's update check only about a minute after a start; a phone's browser sooner.
 const storing = 90000;
 
-// A new build on the server: a change in the page's script, the site stamped again as
-// the build does. Returns the new version.
+// A new build on the server: a change in the page's script, the site stamped and its
+// compressed copies written again as the build does. Returns the new version.
 function deploy(dir, mark) {
   appendFileSync(join(dir, 'page.js'), `\nwindow.deployed = '${mark}';\n`);
-  return stampSite(dir);
+  const version = stampSite(dir);
+  compressSite(dir);
+  return version;
 }
 
 // What the running page is: its version and the build mark of its script.
