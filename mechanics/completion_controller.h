@@ -118,7 +118,8 @@ class CompletionController : public engine::Behaviour {
     }
   }
 
-  engine::Routine overlayRoutine() {  // _endScene (_EndScene in the pizza levels)
+  // The end overlay, `overlayDelay` after the level is complete.
+  engine::Routine overlayRoutine() {
     co_await engine::waitSeconds(S.overlayDelay);
     spawnOverlay(*this, EndScene, S.overlayField);
   }

@@ -19,7 +19,7 @@ class ReturnHome : public engine::Behaviour {
   void onUpdate() override;
 
  private:
-  engine::Vec2 home_;  // positionOne / positionTwo / positionThree
+  engine::Vec2 home_;  // where the picture rests: it goes back there when let go
 };
 
 class FruitOne final : public ReturnHome {

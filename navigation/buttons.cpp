@@ -8,8 +8,8 @@
 namespace game {
 
 namespace {
-// gameFruit (of this class; it leads to the main menu): the routine first, so a missing
-// overlay still returns to the menu.
+// The way back to the main menu: the routine first, so a missing overlay still returns
+// to the menu.
 constexpr Transition kGameFruit{1.0, scenes::kMainMenu, LeaveOrder::RoutineFirst, "EndScene"};
 }  // namespace
 

@@ -42,12 +42,12 @@ struct Chain {
 
 // In the order the chooser tests its button's name.
 inline constexpr Chain kChains[] = {
-    {"FruitLevel", {"fruit_1", "fruit_2", "fruit_3", "fruit_4", "fruit_5"}},  // launched by gameFruit
-    {"PizzaLevel", {"Pizza", "pizza_2", "pizza_3"}},                          // gamePizza
-    {"ToysLevel", {"toys_1", "toys_2", "toys_3"}},                            // gameToys
-    {"AnimalEat", {"feeding_1", "feeding_2", "feeding_3"}},                   // _animalEat
-    {"AnimalHouseLevel", {"homes_1", "homes_2", "homes_3"}},                  // _animalHouse
-    {"Winter", {"winter_1", "winter_2", "winter_3"}},                         // _winter
+    {"FruitLevel", {"fruit_1", "fruit_2", "fruit_3", "fruit_4", "fruit_5"}},
+    {"PizzaLevel", {"Pizza", "pizza_2", "pizza_3"}},
+    {"ToysLevel", {"toys_1", "toys_2", "toys_3"}},
+    {"AnimalEat", {"feeding_1", "feeding_2", "feeding_3"}},
+    {"AnimalHouseLevel", {"homes_1", "homes_2", "homes_3"}},
+    {"Winter", {"winter_1", "winter_2", "winter_3"}},
 };
 
 // The table's own rules: every chain has a first level, no two chains start at the same

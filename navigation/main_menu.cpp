@@ -19,7 +19,7 @@ bool holdsStoreAnswer(const engine::GameObject& panel) {
   return false;
 }
 
-// levelMenu: the start button starts its routine first, then shows the overlay, so a
+// The way to the chooser: the start button starts its routine first, then shows the overlay, so a
 // missing overlay still leaves for the chooser.
 constexpr Transition kLevelMenu{1.0, scenes::kChoose, LeaveOrder::RoutineFirst, "EndScene"};
 }  // namespace

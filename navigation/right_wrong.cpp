@@ -7,7 +7,7 @@
 namespace game {
 
 namespace {
-// levelMenu (of this class): the routine first, then the overlay.
+// The way on to the information screen: the routine first, then the overlay.
 constexpr Transition kLevelMenu{0.7, scenes::kInfo, LeaveOrder::RoutineFirst, "EndScene"};
 }  // namespace
 

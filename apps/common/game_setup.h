@@ -13,7 +13,8 @@
 
 namespace game {
 
-// Every behaviour class of the game, from each folder's registerX.
+// Every behaviour class of the game, from each folder's own register function
+// (registerNavigation, registerFruit, ...).
 void registerGame(engine::Registry& registry);
 
 // The scenes the game's behaviours load must all be in the list.

@@ -65,7 +65,8 @@ class FeedingRule : public engine::Behaviour, public CatchRule, public LevelGoal
   }
 
  private:
-  engine::Routine hideFood() {  // _destroy
+  // The food is eaten: its picture goes a second after the catch.
+  engine::Routine hideFood() {
     co_await engine::waitSeconds(1);
     auto* sprite = require(object().sprite(), "sprite renderer");
     if (!sprite) co_return;

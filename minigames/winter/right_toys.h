@@ -41,7 +41,7 @@ class RightToys final : public engine::Behaviour, public CatchRule, public Level
   void onUpdate() override;
 
  private:
-  // MoveFruit: the contact glide onto `place`, following it if it moves.
+  // The contact glide onto `place`, following it if it moves.
   engine::Routine moveFruit(engine::ObjectRef place);
 };
 

@@ -66,8 +66,8 @@ json target(const std::string& name, const std::string& tag, engine::Vec2 at, en
 }
 [[nodiscard]] inline bool alive(const engine::Behaviour* b) { return b != nullptr && !b->destroyed(); }
 
-// The times of the completion events of a level that was finished at `completedAt` or
-// later: the first victory sound, the first overlay copy, the first scene load.
+// The times of a level's completion events: the first victory sound, the first overlay
+// copy, the first scene load.
 struct Completion {
   double victory = -1;
   double overlay = -1;
