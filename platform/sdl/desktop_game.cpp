@@ -191,7 +191,10 @@ class DesktopGame {
   // stops the game with the file and the reason.
   bool firstPageIn();
   void stepWorld(double dt);
-  void draw();
+  // Draws the frame; false when it would show the picture already shown (nothing to present).
+  bool draw();
+  // What the window shows was lost or changed outside the game: the next frame is drawn whole.
+  void redrawWhole();
   void present();
   [[nodiscard]] Activity activity() const;
   void interactive();
@@ -274,13 +277,23 @@ void DesktopGame::stepWorld(double dt) {
   stepped_ = true;
 }
 
-void DesktopGame::draw() {
-  if (!graphics_.ready()) return;
+bool DesktopGame::draw() {
+  if (!graphics_.ready()) return false;
   const WindowGeometry g = window_.geometry();
   router_.setDrawable(g.drawableWidth, g.drawableHeight);
   Renderer& renderer = graphics_.renderer();
-  renderer.drawWorld(world_->drawList());
-  if (ads_->cardVisible()) renderer.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+  renderer.setFullRedraw(options_.fullRedraw);
+  bool drawn = renderer.drawWorld(world_->drawList());
+  if (ads_->cardVisible()) {
+    renderer.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+    drawn = true;
+  }
+  return drawn;
+}
+
+void DesktopGame::redrawWhole() {
+  if (graphics_.ready()) graphics_.renderer().redrawAll();
+  idle_.wake();
 }
 
 void DesktopGame::present() {
@@ -375,7 +388,7 @@ void DesktopGame::handle(const SDL_Event& e) {
       remakeGraphics();
       return;
     case GraphicsReset::Redraw:
-      idle_.wake();
+      redrawWhole();
       return;
     case GraphicsReset::None:
       break;
@@ -415,7 +428,7 @@ void DesktopGame::handle(const SDL_Event& e) {
           setAway(focusLost_, false);
           break;
         default:  // resized, exposed, moved: draw again
-          idle_.wake();
+          redrawWhole();
           break;
       }
       return;
@@ -444,8 +457,7 @@ bool DesktopGame::scriptFrame(double dt) {
   while (SDL_PollEvent(&e)) handle(e);
   if (quit_) return false;
   stepWorld(dt);
-  draw();
-  present();
+  if (draw()) present();
   if (!options_.fast) {
     const double left = dt - seconds(SDL_GetPerformanceCounter() - start);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
@@ -455,6 +467,7 @@ bool DesktopGame::scriptFrame(double dt) {
 
 int DesktopGame::screenshot(const std::string& path) {
   if (!graphics_.ready()) return fail(path + ": nothing to draw with");
+  graphics_.renderer().redrawAll();  // a graphics card need not keep the last frame's pixels
   draw();
   auto pixels = graphics_.renderer().readPixels();
   if (auto* why = std::get_if<std::string>(&pixels)) return fail(path + ": " + *why);
@@ -491,8 +504,7 @@ void DesktopGame::interactive() {
     const Uint64 now = SDL_GetPerformanceCounter();
     if (!focusLost_ && !hidden_ && firstPageIn()) {
       stepWorld(seconds(now - lastFrame_));
-      draw();
-      present();
+      if (draw()) present();
     }
     lastFrame_ = now;  // time away does not count
     return world_->time();
@@ -521,11 +533,13 @@ void DesktopGame::interactive() {
     const Uint64 now = SDL_GetPerformanceCounter();
     stepWorld(frameInterval(lastFrame_, now, SDL_GetPerformanceFrequency()));
     lastFrame_ = now;
-    draw();
-    present();
+    const bool shown = draw();
+    if (shown) present();
     // Presenting paces the loop when it waits for the display; otherwise (and when a
-    // driver claims to wait but does not) the loop keeps to a frame rate of its own.
-    const double left = (window_.vsync() ? kShortestFrame : kFramePace) - seconds(SDL_GetPerformanceCounter() - start);
+    // driver claims to wait but does not, or nothing was presented) the loop keeps to a
+    // frame rate of its own.
+    const double left =
+        (window_.vsync() && shown ? kShortestFrame : kFramePace) - seconds(SDL_GetPerformanceCounter() - start);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
   }
 }
