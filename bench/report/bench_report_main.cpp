@@ -1,7 +1,7 @@
 // bench-report: prints the performance table from what scripts/bench.sh measured.
 //
 //   bench-report [--title TEXT] [--markdown] [--bench FILE] [--sim-events FILE --sim-seconds S
-//                [--sim-status N]] [--desktop FILE] [--web FILE]
+//                [--sim-status N]] [--desktop FILE] [--drawing FILE] [--web FILE]
 //
 // Every figure is printed next to its budget and marked when it is over; a figure whose
 // source is missing says why. Exit status 0 (even with figures over budget), 2 on bad usage.
@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "drawing_rows.h"
 #include "report_sources.h"
 #include "report_table.h"
 
@@ -39,7 +40,7 @@ nlohmann::json readJson(const std::optional<std::string>& path, const std::strin
 int usage(const std::string& why) {
   std::cerr << "bench-report: " << why << "\n"
             << "usage: bench-report [--title TEXT] [--markdown] [--bench FILE] [--sim-events FILE --sim-seconds S "
-               "[--sim-status N]] [--desktop FILE] [--web FILE]\n";
+               "[--sim-status N]] [--desktop FILE] [--drawing FILE] [--web FILE]\n";
   return 2;
 }
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   benchreport::Table table;
   bool markdown = false;
   std::optional<std::string> bench, simEvents, desktop, web;
+  std::optional<std::string> drawing;
   std::optional<double> simSeconds;
   int simStatus = 0;
   for (int i = 1; i < argc; ++i) {
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (a != "--title" && a != "--bench" && a != "--sim-events" && a != "--sim-seconds" && a != "--sim-status" &&
-        a != "--desktop" && a != "--web")
+        a != "--desktop" && a != "--drawing" && a != "--web")
       return usage("unknown option " + a);
     if (!(v = value())) return usage(a + " needs a value");
     try {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
       if (a == "--sim-seconds") simSeconds = std::stod(*v);
       if (a == "--sim-status") simStatus = std::stoi(*v);
       if (a == "--desktop") desktop = v;
+      if (a == "--drawing") drawing = v;
       if (a == "--web") web = v;
     } catch (const std::exception&) {
       return usage(a + ": expected a number, got " + *v);
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
   while (at != table.rows.end() && at->figure.rfind("whole game in the headless", 0) != 0) ++at;
   table.rows.insert(at, std::move(sim));
   for (auto& r : benchreport::desktopRows(readJson(desktop, "not measured"))) table.rows.push_back(std::move(r));
+  for (auto& r : benchreport::drawingRows(readJson(drawing, "not measured"))) table.rows.push_back(std::move(r));
   for (auto& r : benchreport::webRows(readJson(web, "not built"))) table.rows.push_back(std::move(r));
   std::cout << (markdown ? benchreport::renderMarkdown(table) : benchreport::renderText(table));
   return 0;
