@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,53 @@ TEST_F(PagedRenderer, WithoutItsFirstPageTheRendererIsNotMade) {
   std::filesystem::remove(dir_ / "atlas-0.png");
   const std::string why = open();
   EXPECT_EQ(why.rfind((dir_ / "atlas-0.png").string() + ": ", 0), 0u) << why;
+}
+
+}  // namespace
+
+namespace {
+
+// A translucent shape shows the same colour all over its inside: no pixel is covered by
+// two of its triangles (a line of double colour) or by none (a gap).
+TEST_F(SurfaceRenderer, TranslucentShapesAreFilledOncePerPixel) {
+  using Kind = engine::ShapeRenderer::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    Vec2 size;
+    float corner, rotation, outline;
+  };
+  const Color glass{255, 0, 0, 128};
+  for (const Case& c : {Case{"rect", Kind::Rect, {6, 3}, 0, 0, 0}, Case{"rounded", Kind::RoundRect, {6, 3}, 0.6f, 0, 0},
+                        Case{"pill", Kind::RoundRect, {9, 1.8f}, 0.9f, 0, 0},
+                        Case{"wide pill", Kind::RoundRect, {20, 9}, 4.5f, 0, 0}, Case{"circle", Kind::Circle, {5, 5}, 0, 0, 0},
+                        Case{"turned", Kind::RoundRect, {6, 3}, 0.6f, 30, 0},
+                        Case{"outlined", Kind::RoundRect, {6, 4}, 0.6f, 0, 0.3f},
+                        Case{"outlined square corners", Kind::RoundRect, {6, 4}, 0.2f, 0, 0.3f}}) {
+    DrawItem d = shape(c.kind, {0.3f, -0.2f}, c.size, glass);
+    d.corner = c.corner;
+    d.rotation = c.rotation;
+    d.outlineWidth = c.outline;
+    d.outline = kBlue;
+    draw({d});
+    const Color middle = at({0.3f, -0.2f});
+    EXPECT_NE(middle, kSky) << c.name;
+    // Every pixel well inside (a unit from the edge, outline included; the circle's
+    // inscribed square) has the middle's colour.
+    const float inset = 1 + c.outline;
+    const float hw = (c.kind == Kind::Circle ? c.size.x / 2 / std::sqrt(2.0f) : c.size.x / 2) - inset;
+    const float hh = (c.kind == Kind::Circle ? c.size.y / 2 / std::sqrt(2.0f) : c.size.y / 2) - inset;
+    const float cosA = std::cos(c.rotation * 3.14159265f / 180), sinA = std::sin(c.rotation * 3.14159265f / 180);
+    int wrong = 0;
+    for (float u = -hw; u <= hw; u += 0.04f)
+      for (float v = -hh; v <= hh; v += 0.04f) {
+        const Vec2 p{0.3f + u * cosA - v * sinA, -0.2f + u * sinA + v * cosA};
+        if (at(p) != middle && wrong++ == 0)
+          ADD_FAILURE() << c.name << ": " << int(at(p).r) << "," << int(at(p).g) << "," << int(at(p).b) << " at "
+                        << p.x << "," << p.y;
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
 }
 
 }  // namespace
