@@ -104,22 +104,8 @@ void quad(Mesh& m, Color color, const std::array<int, 4>& corners) {
 // their area, and a software rasterizer visits every pixel of a triangle's box.)
 void fill(Mesh& m, const Placer& place, const std::vector<Vec2>& pts, Color color) {
   const int first = static_cast<int>(m.vertices.size());
-  // Points that (nearly) repeat the one before would make slivers of no area, whose
-  // edge pixels a rasterizer may still draw: a line across the shape.
-  for (Vec2 p : pts) {
-    const Vec2 at = place(p);
-    if (static_cast<int>(m.vertices.size()) > first) {
-      const Vec2 last = m.vertices.back().pos;
-      if (std::fabs(at.x - last.x) < 0.01f && std::fabs(at.y - last.y) < 0.01f) continue;
-    }
-    addVertex(m, at, color);
-  }
-  while (static_cast<int>(m.vertices.size()) > first + 1) {
-    const Vec2 a = m.vertices.back().pos, b = m.vertices[static_cast<std::size_t>(first)].pos;
-    if (!(std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f)) break;
-    m.vertices.pop_back();
-  }
-  const int n = static_cast<int>(m.vertices.size()) - first;
+  for (Vec2 p : pts) addVertex(m, place(p), color);
+  const int n = static_cast<int>(pts.size());
   int lo = 0, hi = n - 1;
   for (bool fromLow = true; hi - lo >= 2; fromLow = !fromLow) {
     // Two triangles that would make an upright rectangle (the straight middle of a
@@ -130,9 +116,8 @@ void fill(Mesh& m, const Placer& place, const std::vector<Vec2>& pts, Color colo
     const int c = fromLow ? hi - 1 : lo + 1, d = fromLow ? hi : lo;
     if (hi - lo >= 3 && uprightRectangle(m, first + a, first + b, first + c, first + d)) {
       quad(m, color, {first + a, first + b, first + c, first + d});
-      if (fromLow) ++lo, --hi;
-      else --hi, ++lo;
-      fromLow = !fromLow;
+      ++lo;
+      --hi;
       continue;
     }
     if (fromLow) {
