@@ -12,9 +12,9 @@
 namespace benchreport {
 
 namespace budget {
-inline constexpr double kDragPercent = 15;           // of one core
+inline constexpr double kDragPercent = 15;              // of one core
 inline constexpr double kDragShareOfWholePercent = 25;  // of the full redraw's CPU
-inline constexpr double kDragFrameMicros = 16700;    // 99th percentile: no dropped frame at 60 Hz
+inline constexpr double kDragFrameMicros = 16700;       // 99th percentile: no dropped frame at 60 Hz
 inline constexpr double kMenuStartCpuMicros = 1000000;  // the main menu's first 5 s
 }  // namespace budget
 

@@ -35,10 +35,10 @@ TEST(DrawingRows, MediansOfEachModeAndTheShareOfTheFullRedraw) {
     double value;
     bool over;
   };
-  for (const Case& c : {Case{"desktop: a continuous drag", 10, false}, Case{"desktop: the same drag drawn whole", 100, false},
-                        Case{"desktop: the drag's CPU as a share", 10, false},
-                        Case{"desktop: frame time while dragging", 5000, false},
-                        Case{"desktop: the main menu's first 5 s", 400000, false}}) {
+  for (const Case& c :
+       {Case{"desktop: a continuous drag", 10, false}, Case{"desktop: the same drag drawn whole", 100, false},
+        Case{"desktop: the drag's CPU as a share", 10, false}, Case{"desktop: frame time while dragging", 5000, false},
+        Case{"desktop: the main menu's first 5 s", 400000, false}}) {
     const Row& r = rowStarting(rows, c.start);
     ASSERT_TRUE(r.value) << c.start << ": " << r.missing;
     EXPECT_DOUBLE_EQ(*r.value, c.value) << c.start;

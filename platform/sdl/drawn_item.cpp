@@ -3,7 +3,8 @@
 namespace desktop {
 
 DrawnItem drawnItem(const engine::DrawItem& d) {
-  return {d.kind,   d.sprite ? *d.sprite : std::string(),
+  return {d.kind,
+          d.sprite ? *d.sprite : std::string(),
           static_cast<int>(d.shape),
           d.center.x,
           d.center.y,

@@ -4,7 +4,9 @@
 // that touches it came, went, changed, or moved in the order. The items both frames
 // share in the same order (their longest common run, after the equal start and end) stay;
 // the boxes of all the others, in their old place and in their new one, are drawn again.
-// Pure logic: the renderer draws what the plan says.
+// An upright picture, which SDL's software renderer copies with a stretch rather than
+// drawing it as triangles, lies wholly inside an area or wholly outside it: clipped, the
+// stretch would sample other texels than in a full redraw. Pure logic: the renderer draws what the plan says.
 #pragma once
 
 #include <vector>

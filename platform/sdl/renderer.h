@@ -9,9 +9,9 @@
 // A frame draws only what changed since the last one (redraw_areas.h) where the drawable
 // keeps its pixels from frame to frame, as SDL's software renderer's does: the changed
 // areas are cleared to the background and the items that touch them drawn again, clipped
-// to them. Elsewhere (a graphics card's renderer, WebGL) a frame that changed is drawn
-// whole, which a graphics card does at little cost; a frame the same as the last one is
-// not drawn at all.
+// to them. Elsewhere (a graphics card's renderer, WebGL), where the drawing buffer need
+// not keep its pixels, a frame that changed is drawn whole; a frame the same as the last
+// one is not drawn at all.
 #pragma once
 
 #include <SDL.h>

@@ -56,8 +56,10 @@ std::string Window::makeRenderer() {
   SDL_RendererInfo info{};
   // SDL's software renderer says it waits for the display but cannot: the loop keeps to
   // its own frame rate there, or cheap frames would come faster than the screen shows them.
-  if (SDL_GetRendererInfo(renderer_, &info) == 0)
-    vsync_ = vsync_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && std::string_view(info.name ? info.name : "") != "software";
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const std::string_view name = info.name ? info.name : "";
+    vsync_ = vsync_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && name != "software";
+  }
   return {};
 }
 

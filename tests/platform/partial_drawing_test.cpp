@@ -90,8 +90,9 @@ engine::DrawList scene(int f) {
   auto& items = list.items;
   for (int i = 0; i < 12; ++i) {  // the backdrop
     const float x = -8.0f + static_cast<float>(i) * 1.5f, y = (i % 3 == 0) ? -2.0f : 1.5f;
-    const auto kind = i % 3 == 0 ? ShapeRenderer::Kind::Circle : i % 3 == 1 ? ShapeRenderer::Kind::RoundRect
-                                                                            : ShapeRenderer::Kind::Rect;
+    const auto kind = i % 3 == 0   ? ShapeRenderer::Kind::Circle
+                      : i % 3 == 1 ? ShapeRenderer::Kind::RoundRect
+                                   : ShapeRenderer::Kind::Rect;
     DrawItem s = shape(kind, {x, y}, {2.2f, 1.8f}, {static_cast<std::uint8_t>(40 * i), 160, 90, 200});
     if (i % 4 == 0) {
       s.outline = {20, 20, 60, 255};
@@ -101,7 +102,8 @@ engine::DrawList scene(int f) {
     items.push_back(sprite(i % 2 ? kStripes : kDot, {x + 0.4f, y - 0.3f}, {1.3f, 1.3f}, 15.0f * static_cast<float>(i)));
   }
   // Two pictures that swap places in the order from frame 15 on.
-  DrawItem low = sprite(kStripes, {2, -3}, {2, 2}), high = shape(ShapeRenderer::Kind::Circle, {2.6f, -3}, {2, 2}, {0, 0, 200, 180});
+  DrawItem low = sprite(kStripes, {2, -3}, {2, 2}),
+           high = shape(ShapeRenderer::Kind::Circle, {2.6f, -3}, {2, 2}, {0, 0, 200, 180});
   if (f < 15) {
     items.push_back(low);
     items.push_back(high);
@@ -117,9 +119,11 @@ engine::DrawList scene(int f) {
   items.push_back(sprite(kDot, {5, 3}, {0.8f * pulse, 0.8f * pulse}));
   // A picture fading out, then gone.
   if (f < 30)
-    items.push_back(sprite(kStripes, {-6, -3.5f}, {1.5f, 1.5f}, 0, {255, 255, 255, static_cast<std::uint8_t>(255 - f * 8)}));
+    items.push_back(
+        sprite(kStripes, {-6, -3.5f}, {1.5f, 1.5f}, 0, {255, 255, 255, static_cast<std::uint8_t>(255 - f * 8)}));
   // Leaving the drawable by its right edge.
-  items.push_back(shape(ShapeRenderer::Kind::Circle, {9.0f + 0.25f * static_cast<float>(f), 0}, {2, 2}, {120, 0, 120, 255}));
+  items.push_back(
+      shape(ShapeRenderer::Kind::Circle, {9.0f + 0.25f * static_cast<float>(f), 0}, {2, 2}, {120, 0, 120, 255}));
   // The dragged picture, on top, turning as it goes; it stands still from frame 34 to 37.
   const float t = static_cast<float>(std::min(f, 34) + std::max(0, f - 37));
   items.push_back(sprite(kStripes, {-7.0f + 0.37f * t, 2.5f - 0.19f * t}, {1.7f, 1.7f}, 7.0f * t, {}, 5));
@@ -270,8 +274,8 @@ TEST(PartialDrawing, APageThatArrivesShowsItsPicturesThoughNothingMoved) {
   auto pixel = [&] {
     auto read = r.readPixels();
     const auto& image = std::get<desktop::Image>(read);
-    const std::uint8_t* p =
-        &image.rgba[static_cast<std::size_t>((static_cast<int>(middle.y) * image.width + static_cast<int>(middle.x)) * 4)];
+    const std::uint8_t* p = &image.rgba[static_cast<std::size_t>(
+        (static_cast<int>(middle.y) * image.width + static_cast<int>(middle.x)) * 4)];
     return Color{p[0], p[1], p[2], p[3]};
   };
   EXPECT_EQ(pixel(), list.background);
@@ -323,8 +327,7 @@ TEST(RedrawAreas, FindsWhatChangedAndNothingElse) {
     (void)areas.plan(listOf({a, b, c}), w, h, false);
     const RedrawPlan plan = areas.plan(listOf(k.next), w, h, false);
     EXPECT_EQ(plan.kind, k.kind) << k.name;
-    for (const DrawItem& d : k.redrawn)
-      EXPECT_TRUE(contains(plan.boxes, desktop::itemBounds(d, map))) << k.name;
+    for (const DrawItem& d : k.redrawn) EXPECT_TRUE(contains(plan.boxes, desktop::itemBounds(d, map))) << k.name;
     // The items that stayed where they were are not drawn again.
     if (plan.kind == RedrawPlan::Kind::Parts) {
       EXPECT_FALSE(contains(plan.boxes, desktop::itemBounds(c, map))) << k.name;
@@ -343,10 +346,9 @@ TEST(RedrawAreas, ADifferentDrawableOrBackgroundOrAskingForItIsDrawnWhole) {
     Color background;
     bool whole;
   };
-  for (const Case& k : {Case{"wider", 800, 360, {200, 230, 255, 255}, false},
-                        Case{"taller", 640, 400, {200, 230, 255, 255}, false},
-                        Case{"background", 640, 360, {0, 0, 0, 255}, false},
-                        Case{"asked", 640, 360, {200, 230, 255, 255}, true}}) {
+  for (const Case& k :
+       {Case{"wider", 800, 360, {200, 230, 255, 255}, false}, Case{"taller", 640, 400, {200, 230, 255, 255}, false},
+        Case{"background", 640, 360, {0, 0, 0, 255}, false}, Case{"asked", 640, 360, {200, 230, 255, 255}, true}}) {
     RedrawAreas areas;
     EXPECT_EQ(areas.plan(listOf({a}), 640, 360, false).kind, RedrawPlan::Kind::Whole) << "first frame";
     EXPECT_EQ(areas.plan(listOf({a}, k.background), k.width, k.height, k.whole).kind, RedrawPlan::Kind::Whole)

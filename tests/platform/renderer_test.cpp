@@ -307,12 +307,12 @@ TEST_F(SurfaceRenderer, TranslucentShapesAreFilledOncePerPixel) {
     float corner, rotation, outline;
   };
   const Color glass{255, 0, 0, 128};
-  for (const Case& c : {Case{"rect", Kind::Rect, {6, 3}, 0, 0, 0}, Case{"rounded", Kind::RoundRect, {6, 3}, 0.6f, 0, 0},
-                        Case{"pill", Kind::RoundRect, {9, 1.8f}, 0.9f, 0, 0},
-                        Case{"wide pill", Kind::RoundRect, {20, 9}, 4.5f, 0, 0}, Case{"circle", Kind::Circle, {5, 5}, 0, 0, 0},
-                        Case{"turned", Kind::RoundRect, {6, 3}, 0.6f, 30, 0},
-                        Case{"outlined", Kind::RoundRect, {6, 4}, 0.6f, 0, 0.3f},
-                        Case{"outlined square corners", Kind::RoundRect, {6, 4}, 0.2f, 0, 0.3f}}) {
+  for (const Case& c :
+       {Case{"rect", Kind::Rect, {6, 3}, 0, 0, 0}, Case{"rounded", Kind::RoundRect, {6, 3}, 0.6f, 0, 0},
+        Case{"pill", Kind::RoundRect, {9, 1.8f}, 0.9f, 0, 0}, Case{"wide pill", Kind::RoundRect, {20, 9}, 4.5f, 0, 0},
+        Case{"circle", Kind::Circle, {5, 5}, 0, 0, 0}, Case{"turned", Kind::RoundRect, {6, 3}, 0.6f, 30, 0},
+        Case{"outlined", Kind::RoundRect, {6, 4}, 0.6f, 0, 0.3f},
+        Case{"outlined square corners", Kind::RoundRect, {6, 4}, 0.2f, 0, 0.3f}}) {
     SCOPED_TRACE(c.name);
     DrawItem d = shape(c.kind, {0.3f, -0.2f}, c.size, glass);
     d.corner = c.corner;
@@ -371,7 +371,8 @@ TEST(LargeShapes, ATranslucentBannerIsFilledOncePerPixel) {
   const engine::Camera cam = renderer.camera();
   auto colour = [&](Vec2 world) {
     const Vec2 p = cam.worldToPixel(world);
-    const std::uint8_t* px = &image.rgba[static_cast<std::size_t>((static_cast<int>(p.y) * image.width + static_cast<int>(p.x)) * 4)];
+    const std::uint8_t* px =
+        &image.rgba[static_cast<std::size_t>((static_cast<int>(p.y) * image.width + static_cast<int>(p.x)) * 4)];
     return Color{px[0], px[1], px[2], px[3]};
   };
   const Color middle = colour({0, 3.4f});
