@@ -7,9 +7,10 @@
  *
  * the CLOCK_REALTIME time once the frame was presented, the whole process's CPU time
  * then (every thread), and the frame's busy time: the wall-clock time since the frame
- * before it was presented, less the time spent waiting in those calls. The frames are
- * kept in memory until then, so a frame costs no system call. Without BENCH_FRAMES_FILE
- * the probe only passes the calls on. */
+ * before it was presented, less the time spent waiting in those calls (a wait inside
+ * SDL_RenderPresent itself, as SDL's own pacing of a software renderer, counts as busy:
+ * the figure errs long). The frames are kept in memory until then, so a frame costs no
+ * system call. Without BENCH_FRAMES_FILE the probe only passes the calls on. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
