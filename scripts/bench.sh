@@ -16,6 +16,9 @@
 #                                  the driver alone), resident memory peak with every
 #                                  scene shown, 10 s idle at the main menu (frames are
 #                                  counted by bench/present_probe.c)
+#   its drawing under Xvfb         a continuous drag at 1280x720 and the main menu's
+#                                  first 5 s, whole-process CPU and frame times
+#                                  (bench/frame_probe.c), in turns with --full-redraw
 #   the web build, if built        sizes (brotli), and in headless Chromium the first
 #                                  interactive frame, its download and the memory peak;
 #                                  then as a mid-range phone (its network and CPU, the
@@ -132,6 +135,58 @@ if [[ "${1:-}" == "--desktop-inner" ]]; then
   exit 0
 fi
 
+# ---- the drawing figures, run inside a display server (see measure_drawing below)
+if [[ "${1:-}" == "--drawing-inner" ]]; then
+  game=$2 probe=$3 out=$4 work=$5
+  export SDL_AUDIODRIVER=dummy
+  stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+  # The drag: in the first fruit level an apple is picked up after 2 s and carried round
+  # in circles, a move every frame, for 11 s without being let go.
+  awk 'BEGIN { print "wait 2"; print "press -2.2 3"
+               for (f = 0; f < 660; f++) { a = 2 * 3.14159265 * f / 150
+                 printf "move %.3f %.3f\nframes 1\n", -2.2 + 2.5 * sin(a), 1 + 2 * cos(a) } }' >"$work/drag.sim"
+  # Of a run's frames (bench/frame_probe.c), those from 3 s to 11 s after the first:
+  # the whole process's CPU over that time as a share of one core, and the frames' busy
+  # times (the frame's own work, waiting left out).
+  drag_figures() {
+    awk -v mode="$2" 'NR == 1 { t0 = $1 }
+      $1 >= t0 + 3e9 && $1 <= t0 + 11e9 { if (!n) { r0 = $1; c0 = $2 } r1 = $1; c1 = $2; busy[n++] = $3 / 1e6 }
+      END {
+        if (n < 2 || r1 <= r0) exit 1
+        for (i = 1; i < n; i++) for (j = i; j > 0 && busy[j - 1] > busy[j]; j--) { t = busy[j]; busy[j] = busy[j - 1]; busy[j - 1] = t }
+        p99 = busy[int(0.99 * (n - 1) + 0.5)]; med = busy[int((n - 1) / 2)]
+        printf "{\"mode\": \"%s\", \"cpu_percent\": %.2f, \"frame_p99_ms\": %.3f, \"frame_median_ms\": %.3f, \"frames_per_second\": %.1f}",
+          mode, (c1 - c0) / (r1 - r0) * 100, p99, med, (n - 1) / ((r1 - r0) / 1e9)
+      }' "$1"
+  }
+  # In turns, drawing what changed and drawing whole (--full-redraw), three runs each:
+  # the drag, and the main menu's first 5 s (the CPU time from the kernel at 5 s).
+  drags=() menus=()
+  for run in 1 2 3; do
+    for mode in parts whole; do
+      flag=()
+      [[ "$mode" == whole ]] && flag=(--full-redraw)
+      frames="$work/frames-$mode-$run.txt"
+      rm -f "$frames"
+      BENCH_FRAMES_FILE="$frames" LD_PRELOAD="$probe" "$game" --prefs "$work/prefs.txt" --size 1280x720 \
+        --scene fruit_1 --script "$work/drag.sim" "${flag[@]}" >/dev/null 2>&1 &
+      pid=$!
+      sleep 14.5
+      stop "$pid"  # SDL turns the signal into a quit: the probe writes its file at the exit
+      if [[ -s "$frames" ]] && line=$(drag_figures "$frames" "$mode"); then drags+=("$line"); fi
+
+      "$game" --prefs "$work/prefs.txt" --size 1280x720 "${flag[@]}" >/dev/null 2>&1 &
+      pid=$!
+      sleep 5
+      ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || true)
+      stop "$pid"
+      [[ -n "$ticks" ]] && menus+=("{\"mode\": \"$mode\", \"cpu_seconds\": $(awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }')}")
+    done
+  done
+  printf '{"drag": [%s], "menu": [%s]}\n' "$(IFS=,; echo "${drags[*]}")" "$(IFS=,; echo "${menus[*]}")" >"$out"
+  exit 0
+fi
+
 markdown=()
 while (($#)); do
   case "$1" in
@@ -154,7 +209,7 @@ if ! grep -qx "game-bench" <<<"$available"; then
   echo "bench: game-bench is not part of the build (is Google Benchmark, libbenchmark-dev, installed?)" >&2
   exit 1
 fi
-for t in present-probe bare-start little-sorters game_assets; do  # the desktop game's, when it builds
+for t in present-probe frame-probe bare-start little-sorters game_assets; do  # the desktop game's, when it builds
   if grep -qx "$t" <<<"$available"; then targets+=("$t"); fi
 done
 cmake --build "$build" --target "${targets[@]}" >&2
@@ -197,6 +252,23 @@ measure_desktop() {
 echo "bench: the desktop game under Xvfb (about a minute)" >&2
 measure_desktop >"$out/desktop.json"
 
+# ---- the desktop game's drawing: a drag and the main menu, next to --full-redraw
+measure_drawing() {
+  local game="$build/little-sorters" probe="$build/libframe-probe.so"
+  if [[ ! -x "$game" ]]; then echo '{"missing": "the desktop game is not built (SDL2 missing?)"}'; return; fi
+  if [[ ! -f "$probe" ]]; then echo '{"missing": "the frame probe is not built (Linux only)"}'; return; fi
+  if ! command -v xvfb-run >/dev/null; then echo '{"missing": "no xvfb-run (Debian package xvfb)"}'; return; fi
+  [[ -f "$build/assets/atlas.json" ]] || { echo '{"missing": "no assets (the asset tools were not built)"}'; return; }
+  local work
+  work=$(mktemp -d)
+  xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/bench.sh" --drawing-inner "$game" "$probe" "$work/drawing.json" \
+    "$work" >&2 || true
+  if [[ -s "$work/drawing.json" ]]; then cat "$work/drawing.json"; else echo '{"missing": "the drawing run failed"}'; fi
+  rm -rf "$work"
+}
+echo "bench: the desktop game's drawing under Xvfb (about two minutes)" >&2
+measure_drawing >"$out/drawing.json"
+
 # ---- the web build
 web="${WEB_BUILD_DIR:-$root/build-web}"
 [[ "$web" = /* ]] || web="$root/$web"
@@ -229,4 +301,5 @@ measure_web_phone >"$out/web_phone.json"
 
 "$build/bench-report" "${markdown[@]}" --title "$title" --bench "$out/game-bench.json" \
   --sim-events "$out/whole_game.jsonl" --sim-seconds "$sim_seconds" --sim-status "$sim_status" \
-  --desktop "$out/desktop.json" --web "$out/web.json" --web-phone "$out/web_phone.json" | tee "$out/table.txt"
+  --desktop "$out/desktop.json" --drawing "$out/drawing.json" --web "$out/web.json" --web-phone "$out/web_phone.json" |
+  tee "$out/table.txt"

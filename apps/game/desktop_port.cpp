@@ -2,7 +2,6 @@
 #include "apps/game/game_port.h"
 #include "platform/common/file_preferences.h"
 #include "platform/common/memory_preferences.h"
-#include "platform/headless/headless_services.h"
 #include "platform/sdl/desktop_services.h"
 
 namespace game {

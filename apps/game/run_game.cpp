@@ -145,6 +145,7 @@ int runLocated(const desktop::LaunchOptions& options) {
   const std::unique_ptr<desktop::SdlBackend> backend =
       makeBackend(win, *std::get<std::unique_ptr<desktop::Graphics>>(graphics), *prefs, diag, std::move(sounds), clock,
                   options.startTimes);
+  backend->setFullRedraw(options.fullRedraw);
   GameSession session(sessionOptions(options), catalogue, registry, std::move(settings), index.languages, diag,
                       *backend, &clock);
   return session.run();

@@ -1,7 +1,7 @@
 // bench-report: prints the performance table from what scripts/bench.sh measured.
 //
 //   bench-report [--title TEXT] [--markdown] [--bench FILE] [--sim-events FILE --sim-seconds S
-//                [--sim-status N]] [--desktop FILE] [--web FILE]
+//                [--sim-status N]] [--desktop FILE] [--drawing FILE] [--web FILE]
 //                [--web-phone FILE]
 //
 // Every figure is printed next to its budget and marked when it is over; a figure whose
@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "drawing_rows.h"
 #include "report_sources.h"
 #include "report_table.h"
 #include "web_phone_rows.h"
@@ -41,7 +42,7 @@ nlohmann::json readJson(const std::optional<std::string>& path, const std::strin
 int usage(const std::string& why) {
   std::cerr << "bench-report: " << why << "\n"
             << "usage: bench-report [--title TEXT] [--markdown] [--bench FILE] [--sim-events FILE --sim-seconds S "
-               "[--sim-status N]] [--desktop FILE] [--web FILE] [--web-phone FILE]\n";
+               "[--sim-status N]] [--desktop FILE] [--drawing FILE] [--web FILE] [--web-phone FILE]\n";
   return 2;
 }
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   benchreport::Table table;
   bool markdown = false;
   std::optional<std::string> bench, simEvents, desktop, web, webPhone;
+  std::optional<std::string> drawing;
   std::optional<double> simSeconds;
   int simStatus = 0;
   for (int i = 1; i < argc; ++i) {
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (a != "--title" && a != "--bench" && a != "--sim-events" && a != "--sim-seconds" && a != "--sim-status" &&
-        a != "--desktop" && a != "--web" && a != "--web-phone")
+        a != "--desktop" && a != "--drawing" && a != "--web" && a != "--web-phone")
       return usage("unknown option " + a);
     if (!(v = value())) return usage(a + " needs a value");
     try {
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
       if (a == "--sim-seconds") simSeconds = std::stod(*v);
       if (a == "--sim-status") simStatus = std::stoi(*v);
       if (a == "--desktop") desktop = v;
+      if (a == "--drawing") drawing = v;
       if (a == "--web") web = v;
       if (a == "--web-phone") webPhone = v;
     } catch (const std::exception&) {
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
   while (at != table.rows.end() && at->figure.rfind("whole game in the headless", 0) != 0) ++at;
   table.rows.insert(at, std::move(sim));
   for (auto& r : benchreport::desktopRows(readJson(desktop, "not measured"))) table.rows.push_back(std::move(r));
+  for (auto& r : benchreport::drawingRows(readJson(drawing, "not measured"))) table.rows.push_back(std::move(r));
   for (auto& r : benchreport::webRows(readJson(web, "not built"))) table.rows.push_back(std::move(r));
   for (auto& r : benchreport::webPhoneRows(readJson(webPhone, "not built"))) table.rows.push_back(std::move(r));
   std::cout << (markdown ? benchreport::renderMarkdown(table) : benchreport::renderText(table));

@@ -11,9 +11,7 @@ IdleGate::Picture IdleGate::snapshot(const engine::DrawList& list) {
   Picture p;
   p.background = list.background;
   p.items.reserve(list.items.size());
-  for (const engine::DrawItem& d : list.items)
-    p.items.push_back({d.kind, d.sprite ? *d.sprite : std::string(), static_cast<int>(d.shape), d.center.x, d.center.y,
-                       d.size.x, d.size.y, d.rotation, d.corner, d.outlineWidth, d.color, d.outline, d.order});
+  for (const engine::DrawItem& d : list.items) p.items.push_back(drawnItem(d));
   return p;
 }
 

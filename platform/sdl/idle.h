@@ -10,6 +10,7 @@
 
 #include "engine/color.h"
 #include "engine/draw_list.h"
+#include "platform/sdl/drawn_item.h"
 
 namespace desktop {
 
@@ -35,18 +36,9 @@ class IdleGate {
   [[nodiscard]] bool canSleep(const Activity& activity) const noexcept;
 
  private:
-  struct Item {
-    engine::DrawItem::Kind kind;
-    std::string sprite;
-    int shape;
-    float cx, cy, w, h, rotation, corner, outlineWidth;
-    engine::Color color, outline;
-    int order;
-    friend bool operator==(const Item&, const Item&) = default;
-  };
   struct Picture {
     engine::Color background;
-    std::vector<Item> items;
+    std::vector<DrawnItem> items;
     friend bool operator==(const Picture&, const Picture&) = default;
   };
   static Picture snapshot(const engine::DrawList& list);

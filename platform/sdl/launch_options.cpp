@@ -8,6 +8,7 @@ const char* launchUsage() noexcept {
   return "usage: little-sorters [--scene NAME|INDEX] [--script FILE] [--screenshot FILE] [--size WxH]\n"
          "                      [--fullscreen] [--fast] [--events] [--seed N] [--prefs FILE]\n"
          "                      [--settings FILE] [--content DIR] [--assets DIR] [--start-times]\n"
+         "                      [--full-redraw]\n"
          "                      [--device android|ios|macos|windows|linux|other]\n"
          "  --scene       open this scene first (default MainMenu)\n"
          "  --script      drive the game with game-sim's script commands, one frame a step\n"
@@ -19,7 +20,9 @@ const char* launchUsage() noexcept {
          "  --start-times once the first frame is shown, print how long each part of the start\n"
          "                took (milliseconds since the program began, JSON on stderr) and quit\n"
          "  --device      the kind of device whose store page the rate button opens\n"
-         "                (default: the system the game runs on)\n";
+         "                (default: the system the game runs on)\n"
+         "  --full-redraw draw every frame whole, even where only a part of the picture changed\n"
+         "                or none of it (slower: for comparing)\n";
 }
 
 namespace {
@@ -51,6 +54,8 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
       o.printEvents = true;
     } else if (a == "--start-times") {
       o.startTimes = true;
+    } else if (a == "--full-redraw") {
+      o.fullRedraw = true;
     } else if (a == "--scene" || a == "--script" || a == "--screenshot" || a == "--size" || a == "--content" ||
                a == "--assets" || a == "--prefs" || a == "--settings" || a == "--seed" || a == "--device") {
       auto v = value();

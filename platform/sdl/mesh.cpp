@@ -1,6 +1,7 @@
 #include "platform/sdl/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -73,12 +74,60 @@ int addVertex(Mesh& m, Vec2 pos, Color color, Vec2 uv = {}) {
   return static_cast<int>(m.vertices.size()) - 1;
 }
 
-void fan(Mesh& m, const Placer& place, const std::vector<Vec2>& pts, Color color) {
-  const int c = addVertex(m, place({0, 0}), color);
+// Whether the four vertices, in order round the outline, are the corners of a rectangle
+// with upright sides.
+bool uprightRectangle(const Mesh& m, int a, int b, int c, int d) {
+  const Vec2 p[4] = {m.vertices[static_cast<std::size_t>(a)].pos, m.vertices[static_cast<std::size_t>(b)].pos,
+                     m.vertices[static_cast<std::size_t>(c)].pos, m.vertices[static_cast<std::size_t>(d)].pos};
+  auto same = [](float u, float v) { return std::fabs(u - v) < 0.01f; };
+  for (int start = 0; start < 2; ++start) {
+    const Vec2 &p0 = p[start], &p1 = p[(start + 1) % 4], &p2 = p[(start + 2) % 4], &p3 = p[(start + 3) % 4];
+    if (same(p0.x, p1.x) && same(p2.x, p3.x) && same(p1.y, p2.y) && same(p3.y, p0.y)) return true;
+  }
+  return false;
+}
+
+// A quadrilateral as four triangles about its centre.
+void quad(Mesh& m, Color color, const std::array<int, 4>& corners) {
+  Vec2 centre{0, 0};
+  for (int i : corners) {
+    centre.x += m.vertices[static_cast<std::size_t>(i)].pos.x / 4;
+    centre.y += m.vertices[static_cast<std::size_t>(i)].pos.y / 4;
+  }
+  const int c = addVertex(m, centre, color);
+  for (std::size_t i = 0; i < 4; ++i) m.indices.insert(m.indices.end(), {c, corners[i], corners[(i + 1) % 4]});
+}
+
+// Fills the convex outline with a strip that zigzags from its first point to the far
+// side: each triangle spans the shape from side to side, so that its bounding box is
+// about twice its area. (A fan from the centre gives slivers whose boxes are many times
+// their area, and a software rasterizer visits every pixel of a triangle's box.)
+void fill(Mesh& m, const Placer& place, const std::vector<Vec2>& pts, Color color) {
   const int first = static_cast<int>(m.vertices.size());
   for (Vec2 p : pts) addVertex(m, place(p), color);
   const int n = static_cast<int>(pts.size());
-  for (int i = 0; i < n; ++i) m.indices.insert(m.indices.end(), {c, first + i, first + (i + 1) % n});
+  int lo = 0, hi = n - 1;
+  for (bool fromLow = true; hi - lo >= 2; fromLow = !fromLow) {
+    // Two triangles that would make an upright rectangle (the straight middle of a
+    // rounded rectangle, or a plain one) are a fan about its centre instead: SDL's
+    // software renderer fills such a pair as a rectangle of whole pixels, which overlaps
+    // the neighbouring triangles by a pixel (a line where the colour is translucent).
+    const int a = fromLow ? lo : hi, b = fromLow ? lo + 1 : hi - 1;
+    const int c = fromLow ? hi - 1 : lo + 1, d = fromLow ? hi : lo;
+    if (hi - lo >= 3 && uprightRectangle(m, first + a, first + b, first + c, first + d)) {
+      quad(m, color, {first + a, first + b, first + c, first + d});
+      ++lo;
+      --hi;
+      continue;
+    }
+    if (fromLow) {
+      m.indices.insert(m.indices.end(), {first + lo, first + lo + 1, first + hi});
+      ++lo;
+    } else {
+      m.indices.insert(m.indices.end(), {first + lo, first + hi - 1, first + hi});
+      --hi;
+    }
+  }
 }
 
 // The band between two paired outlines, coloured from `innerColor` to `outerColor`.
@@ -115,14 +164,14 @@ void appendShape(Mesh& mesh, const DrawItem& item, const Mapping& map) {
   const std::vector<Vec2> rim = contour(item, px / 2, segments);
   if (!hasOutline) {
     if (item.color.a == 0) return;
-    fan(mesh, place, edge, item.color);
+    fill(mesh, place, edge, item.color);
     ring(mesh, place, edge, rim, item.color, transparent(item.color));
     return;
   }
   const std::vector<Vec2> inner = contour(item, -outline, segments);
   if (item.color.a > 0) {
     const std::vector<Vec2> innerRim = contour(item, std::min(-outline + px, -px / 2), segments);
-    fan(mesh, place, inner, item.color);
+    fill(mesh, place, inner, item.color);
     ring(mesh, place, inner, innerRim, item.color, item.outline);
     ring(mesh, place, innerRim, edge, item.outline, item.outline);
   } else {

@@ -35,6 +35,9 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::create(SDL_Render
   // and its blitting overflows on large triangles: it draws shapes as they are.
   const std::string_view name = info.name ? info.name : "";
   made->shapesFromWhiteBlocks_ = name != "software";
+  // The software renderer draws into the window's own pixels (or a surface), which stay
+  // as they are after presenting; a graphics card's drawing buffer need not.
+  made->keepsPicture_ = name == "software";
   std::string why;
   if (made->firstPage(why) == PageSource::State::Failed) return why;
   made->warmUp(name.starts_with("opengl"));
@@ -154,22 +157,69 @@ engine::Camera Renderer::camera() const {
   return engine::Camera(w, h);
 }
 
-void Renderer::drawWorld(const engine::DrawList& list) {
+bool Renderer::drawWorld(const engine::DrawList& list) {
+  bool whole = wholeNext_ || fullRedraw_;
+  wholeNext_ = false;
   if (list.language != language_) {
     language_ = list.language;
     index_.setLanguage(language_);
+    whole = true;
   }
-  const engine::Color bg = list.background;
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer_);
-  drawItems(list.items, Mapping::of(camera()));
+  // A page that arrived shows pictures that were left out before, though no item changed.
+  const int pages = requestPages(list);
+  whole = whole || pages != pagesDrawn_;
+  pagesDrawn_ = pages;
+  const engine::Camera cam = camera();
+  const RedrawPlan plan = areas_.plan(list, cam.width(), cam.height(), whole);
+  if (plan.kind == RedrawPlan::Kind::Nothing) return false;
+  const Mapping map = Mapping::of(cam);
+  if (plan.kind == RedrawPlan::Kind::Parts && keepsPicture_) {
+    drawParts(list, plan.boxes, map);
+  } else {
+    const engine::Color bg = list.background;
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    drawItems(list.items, map);
+  }
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
     pages_->firstFrameDrawn(language_);
   }
+  return true;
+}
+
+int Renderer::requestPages(const engine::DrawList& list) {
+  int last = -1;  // consecutive pictures are mostly on the same page
+  for (const engine::DrawItem& d : list.items) {
+    if (d.kind != engine::DrawItem::Kind::Sprite || !d.sprite) continue;
+    const AtlasSprite* s = index_.find(*d.sprite);
+    if (!s || s->page == last) continue;
+    last = s->page;
+    page(s->page);
+  }
+  return pagesUploaded();
+}
+
+void Renderer::drawParts(const engine::DrawList& list, const std::vector<PixelBox>& boxes, const Mapping& map) {
+  const std::vector<PixelBox>& bounds = areas_.boxes();
+  const engine::Color bg = list.background;
+  for (const PixelBox& box : boxes) {
+    const SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderSetClipRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    touching_.clear();
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+      if (bounds[i].overlaps(box)) touching_.push_back(list.items[i]);
+    drawItems(touching_, map);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void Renderer::drawCard(const CardPicture& card) {
+  wholeNext_ = true;  // the card is over the world's picture
   const engine::Camera cam = camera();
   mesh_.clear();
   appendGradient(mesh_, {0, 0, static_cast<float>(cam.width()), static_cast<float>(cam.height())}, card.skyTop,

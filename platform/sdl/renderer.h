@@ -5,6 +5,13 @@
 // first time one of its pictures is drawn (the first page as soon as it is there); a
 // page that has not arrived yet leaves its pictures out until it has, and one that
 // cannot be read is reported once and its pictures left out.
+//
+// A frame draws only what changed since the last one (redraw_areas.h) where the drawable
+// keeps its pixels from frame to frame, as SDL's software renderer's does: the changed
+// areas are cleared to the background and the items that touch them drawn again, clipped
+// to them. Elsewhere (a graphics card's renderer, WebGL), where the drawing buffer need
+// not keep its pixels, a frame that changed is drawn whole; a frame the same as the last
+// one is not drawn at all.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +27,7 @@
 #include "platform/sdl/atlas.h"
 #include "platform/sdl/break_card.h"
 #include "platform/sdl/mesh.h"
+#include "platform/sdl/redraw_areas.h"
 
 namespace desktop {
 
@@ -44,10 +52,20 @@ class Renderer {
 
   // The drawable's size in pixels.
   [[nodiscard]] engine::Camera camera() const;
-  // The world's picture: background over everything, then the items.
-  void drawWorld(const engine::DrawList& list);
-  // The break card over the whole drawable.
+  // The world's picture: background over everything, then the items. False when the
+  // picture is the one already drawn, which is then left as it is (nothing to present).
+  bool drawWorld(const engine::DrawList& list);
+  // The break card over the whole drawable (the next world's picture is drawn whole).
   void drawCard(const CardPicture& card);
+  // The next world's picture is drawn whole: what the drawable shows was lost or changed
+  // outside the renderer (a window exposed, resized or moved, render targets reset, a
+  // screenshot of a drawable that a graphics card does not keep).
+  void redrawAll() noexcept { wholeNext_ = true; }
+  // Every picture drawn whole, changed or not, as every frame was before the renderer
+  // drew only what changed: the launch option that measures and checks the difference.
+  void setFullRedraw(bool on) noexcept { fullRedraw_ = on; }
+  // Whether a picture is drawn in parts where only parts changed (see above).
+  [[nodiscard]] bool drawsInParts() const noexcept { return keepsPicture_ && !fullRedraw_; }
   // What has been drawn so far this frame, as RGBA.
   [[nodiscard]] std::variant<Image, std::string> readPixels() const;
   [[nodiscard]] const AtlasIndex& index() const noexcept { return index_; }
@@ -65,6 +83,10 @@ class Renderer {
  private:
   Renderer(SDL_Renderer* renderer, AtlasIndex index, std::unique_ptr<PageSource> pages, engine::Diagnostics& diag);
   void drawItems(const std::vector<engine::DrawItem>& items, const Mapping& map);
+  // Clears each box to the background and draws the items that touch it, clipped to it.
+  void drawParts(const engine::DrawList& list, const std::vector<PixelBox>& boxes, const Mapping& map);
+  // Asks for the pages of every picture in the list; the number of pages on the card then.
+  int requestPages(const engine::DrawList& list);
   void flush(SDL_Texture* texture);
   // The page's texture, made from its pixels when they are there; nullptr until then,
   // or for good when they cannot be had (`why` says why, once).
@@ -91,6 +113,12 @@ class Renderer {
   std::vector<SDL_Vertex> vertices_;
   std::set<std::string, std::less<>> missing_;  // sprites already reported
   bool warnedGeometry_ = false;
+  RedrawAreas areas_;
+  std::vector<engine::DrawItem> touching_;  // the items of one box
+  int pagesDrawn_ = 0;                      // pages on the card when the last picture was planned
+  bool keepsPicture_ = false;               // the drawable keeps its pixels between frames
+  bool wholeNext_ = true;
+  bool fullRedraw_ = false;
 };
 
 }  // namespace desktop

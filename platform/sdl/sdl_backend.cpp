@@ -73,18 +73,31 @@ void SdlBackend::step(double dt) {
   stepped_ = true;
 }
 
-void SdlBackend::draw() {
-  if (!graphics_.ready()) return;
+bool SdlBackend::draw() {
+  if (!graphics_.ready()) return false;
   const WindowGeometry g = window_.geometry();
   router_.setDrawable(g.drawableWidth, g.drawableHeight);
   Renderer& renderer = graphics_.renderer();
-  renderer.drawWorld(world_->drawList());
-  if (ads_->cardVisible()) renderer.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+  renderer.setFullRedraw(fullRedraw_);
+  bool drawn = renderer.drawWorld(world_->drawList());
+  if (ads_->cardVisible()) {
+    renderer.drawCard(layoutBreakCard(*ads_, g.drawableWidth, g.drawableHeight));
+    drawn = true;
+  }
+  return drawn;
 }
 
-void SdlBackend::present() {
-  draw();
+void SdlBackend::redrawWhole() {
+  if (graphics_.ready()) graphics_.renderer().redrawAll();
+  idle_.wake();
+}
+
+void SdlBackend::present() { presentIfChanged(); }
+
+bool SdlBackend::presentIfChanged() {
+  if (!draw()) return false;
   presentFrame();
+  return true;
 }
 
 void SdlBackend::presentFrame() {
@@ -157,7 +170,7 @@ void SdlBackend::handle(const SDL_Event& e) {
       remakeGraphics();
       return;
     case GraphicsReset::Redraw:
-      idle_.wake();
+      redrawWhole();
       return;
     case GraphicsReset::None:
       break;
@@ -192,7 +205,7 @@ void SdlBackend::handle(const SDL_Event& e) {
           setAway(focusLost_, false);
           break;
         default:  // resized, exposed, moved: draw again
-          idle_.wake();
+          redrawWhole();
           break;
       }
       return;
@@ -223,6 +236,7 @@ bool SdlBackend::pollInput() {
 
 std::string SdlBackend::screenshot(const std::string& path) {
   if (!graphics_.ready()) return path + ": nothing to draw with";
+  graphics_.renderer().redrawAll();  // a graphics card need not keep the last frame's pixels
   draw();
   auto pixels = graphics_.renderer().readPixels();
   if (auto* why = std::get_if<std::string>(&pixels)) return path + ": " + *why;
@@ -260,10 +274,11 @@ void SdlBackend::runLoop() {
     const Uint64 now = SDL_GetPerformanceCounter();
     step(frameInterval(lastFrame_, now, SDL_GetPerformanceFrequency()));
     lastFrame_ = now;
-    present();
+    const bool shown = presentIfChanged();
     // Presenting paces the loop when it waits for the display; otherwise (and when a
-    // driver claims to wait but does not) the loop keeps to a frame rate of its own.
-    const double left = (window_.vsync() ? kShortestFrame : kFramePace) - secondsSince(start);
+    // driver claims to wait but does not, or nothing was presented) the loop keeps to a
+    // frame rate of its own.
+    const double left = (window_.vsync() && shown ? kShortestFrame : kFramePace) - secondsSince(start);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
   }
 }

@@ -73,6 +73,8 @@ class SdlBackend : public platform::Backend {
   [[nodiscard]] double now() override;
   void sleep(double seconds) override;
   void setScripted(bool on) override { scripted_ = on; }
+  // Every frame drawn whole, changed or not (--full-redraw, to compare with).
+  void setFullRedraw(bool on) noexcept { fullRedraw_ = on; }
   [[nodiscard]] std::string screenshot(const std::string& path) override;
   [[nodiscard]] platform::LoopOwner loopOwner() const noexcept override { return platform::LoopOwner::Program; }
   void runLoop() override;
@@ -98,8 +100,13 @@ class SdlBackend : public platform::Backend {
   // touches are dropped (nothing is on the screen to touch). One that cannot be had
   // stops the game with the file and the reason.
   bool firstPageIn();
-  void draw();
+  // Draws the frame; false when it would show the picture already shown (nothing to present).
+  bool draw();
+  // Draws and presents the frame unless it would show the picture already shown; whether it did.
+  bool presentIfChanged();
   void presentFrame();
+  // What the window shows was lost or changed outside the game: the next frame is drawn whole.
+  void redrawWhole();
   // Ends the game for good with exit status 1, `why` on stderr.
   void stop(const std::string& why);
   // The loop begins: the time before does not count, and a window that went away while
@@ -114,6 +121,7 @@ class SdlBackend : public platform::Backend {
   void wake() { idle_.wake(); }
 
   Uint64 lastFrame_ = 0;
+  bool fullRedraw_ = false;
 
  private:
   void setAway(bool focusLost, bool hidden);

@@ -1,5 +1,9 @@
 #include "platform/sdl/window.h"
 
+#include <string_view>
+
+#include "platform/sdl/drawing_choice.h"
+
 namespace desktop {
 
 namespace {
@@ -38,7 +42,12 @@ std::string Window::makeRenderer() {
   }
   if (!renderer_) return std::string("cannot draw in the window: ") + SDL_GetError();
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = vsync_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // SDL's software renderer says it waits for the display but cannot: the loop keeps to
+  // its own frame rate there, or cheap frames would come faster than the screen shows them.
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const std::string_view name = info.name ? info.name : "";
+    vsync_ = vsync_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && name != "software";
+  }
   return {};
 }
 

@@ -16,7 +16,8 @@ LaunchOptions parsed(const std::vector<std::string>& args) {
 TEST(LaunchOptions, DefaultsOpenTheMainMenuInAWindow) {
   const LaunchOptions o = parsed({});
   EXPECT_EQ(o.scene, "MainMenu");
-  EXPECT_FALSE(o.script || o.screenshot || o.fullscreen || o.fast || o.printEvents || o.seed || o.device);
+  EXPECT_FALSE(o.script || o.screenshot || o.fullscreen || o.fast || o.printEvents || o.seed || o.device ||
+               o.fullRedraw);
   EXPECT_EQ(o.width, 1280);
   EXPECT_EQ(o.height, 720);
 }
@@ -25,13 +26,13 @@ TEST(LaunchOptions, EveryOptionLandsInItsField) {
   const LaunchOptions o = parsed(
       {"--scene", "3",        "--script", "s.txt", "--screenshot", "out.png", "--size",     "1404x648", "--fullscreen",
        "--fast",  "--events", "--seed",   "42",    "--prefs",      "p.json",  "--settings", "st.json",  "--content",
-       "c",       "--assets", "a",     "--device",     "ios"});
+       "c",       "--assets", "a",     "--device",     "ios",     "--full-redraw"});
   EXPECT_EQ(o.scene, "3");
   EXPECT_EQ(o.script, "s.txt");
   EXPECT_EQ(o.screenshot, "out.png");
   EXPECT_EQ(o.width, 1404);
   EXPECT_EQ(o.height, 648);
-  EXPECT_TRUE(o.fullscreen && o.fast && o.printEvents);
+  EXPECT_TRUE(o.fullscreen && o.fast && o.printEvents && o.fullRedraw);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.prefsFile, "p.json");
   EXPECT_EQ(o.settingsFile, "st.json");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,100 @@ TEST_F(PagedRenderer, WithoutItsFirstPageTheRendererIsNotMade) {
   std::filesystem::remove(dir_ / "atlas-0.png");
   const std::string why = open();
   EXPECT_EQ(why.rfind((dir_ / "atlas-0.png").string() + ": ", 0), 0u) << why;
+}
+
+}  // namespace
+
+namespace {
+
+// A translucent shape shows the same colour all over its inside: no pixel is covered by
+// two of its triangles (a line of double colour) or by none (a gap).
+TEST_F(SurfaceRenderer, TranslucentShapesAreFilledOncePerPixel) {
+  using Kind = engine::ShapeRenderer::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    Vec2 size;
+    float corner, rotation, outline;
+  };
+  const Color glass{255, 0, 0, 128};
+  for (const Case& c :
+       {Case{"rect", Kind::Rect, {6, 3}, 0, 0, 0}, Case{"rounded", Kind::RoundRect, {6, 3}, 0.6f, 0, 0},
+        Case{"pill", Kind::RoundRect, {9, 1.8f}, 0.9f, 0, 0}, Case{"wide pill", Kind::RoundRect, {20, 9}, 4.5f, 0, 0},
+        Case{"circle", Kind::Circle, {5, 5}, 0, 0, 0}, Case{"turned", Kind::RoundRect, {6, 3}, 0.6f, 30, 0},
+        Case{"outlined", Kind::RoundRect, {6, 4}, 0.6f, 0, 0.3f},
+        Case{"outlined square corners", Kind::RoundRect, {6, 4}, 0.2f, 0, 0.3f}}) {
+    SCOPED_TRACE(c.name);
+    DrawItem d = shape(c.kind, {0.3f, -0.2f}, c.size, glass);
+    d.corner = c.corner;
+    d.rotation = c.rotation;
+    d.outlineWidth = c.outline;
+    d.outline = kBlue;
+    draw({d});
+    const Color middle = at({0.3f, -0.2f});
+    EXPECT_NE(middle, kSky) << c.name;
+    // Every pixel well inside (a quarter unit, five pixels, from the edge, outline included) has the
+    // middle's colour.
+    const float inset = 0.25f + c.outline;
+    const float hw = c.size.x / 2, hh = c.size.y / 2;
+    const float r = c.kind == Kind::Circle ? hw : c.kind == Kind::RoundRect ? std::min(c.corner, std::min(hw, hh)) : 0;
+    auto wellInside = [&](float u, float v) {
+      const float qx = std::fabs(u) - (hw - r), qy = std::fabs(v) - (hh - r);
+      const bool pastCorner = qx > 0 && qy > 0 && std::hypot(qx, qy) > r - inset;
+      return !pastCorner && std::fabs(u) <= hw - inset && std::fabs(v) <= hh - inset;
+    };
+    const float cosA = std::cos(c.rotation * 3.14159265f / 180), sinA = std::sin(c.rotation * 3.14159265f / 180);
+    int wrong = 0, checked = 0;
+    for (float u = -hw; u <= hw; u += 0.04f)
+      for (float v = -hh; v <= hh; v += 0.04f) {
+        if (!wellInside(u, v)) continue;
+        ++checked;
+        const Vec2 p{0.3f + u * cosA - v * sinA, -0.2f + u * sinA + v * cosA};
+        if (at(p) != middle && wrong++ == 0)
+          ADD_FAILURE() << c.name << ": " << int(at(p).r) << "," << int(at(p).g) << "," << int(at(p).b) << " at "
+                        << p.x << "," << p.y;
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+    EXPECT_GT(checked, 1000) << c.name;
+  }
+}
+
+// The same at the size of a window, where a shape spans hundreds of pixels: the menu's
+// translucent title banner, a pill.
+TEST(LargeShapes, ATranslucentBannerIsFilledOncePerPixel) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  platform::StderrDiagnostics diag{false};
+  auto made = desktop::Renderer::create(sdl, tinyAtlas(), diag);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<desktop::Renderer>>(made)) << std::get<std::string>(made);
+  auto& renderer = *std::get<std::unique_ptr<desktop::Renderer>>(made);
+  engine::DrawList list;
+  list.background = kSky;
+  DrawItem banner = shape(engine::ShapeRenderer::Kind::RoundRect, {0, 3.4f}, {9, 1.8f}, {255, 255, 255, 176});
+  banner.corner = 0.9f;
+  list.items = {banner};
+  renderer.drawWorld(list);
+  auto read = renderer.readPixels();
+  ASSERT_TRUE(std::holds_alternative<desktop::Image>(read));
+  const desktop::Image& image = std::get<desktop::Image>(read);
+  const engine::Camera cam = renderer.camera();
+  auto colour = [&](Vec2 world) {
+    const Vec2 p = cam.worldToPixel(world);
+    const std::uint8_t* px =
+        &image.rgba[static_cast<std::size_t>((static_cast<int>(p.y) * image.width + static_cast<int>(p.x)) * 4)];
+    return Color{px[0], px[1], px[2], px[3]};
+  };
+  const Color middle = colour({0, 3.4f});
+  int wrong = 0;
+  // The straight middle part, between the round ends, a few pixels in from the edges.
+  for (float x = -3.5f; x <= 3.5f; x += 0.01f)
+    for (float y = 2.6f; y <= 4.2f; y += 0.01f) wrong += colour({x, y}) != middle;
+  EXPECT_EQ(wrong, 0);
+  std::get<std::unique_ptr<desktop::Renderer>>(made).reset();
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
