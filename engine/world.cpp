@@ -203,7 +203,8 @@ void World::setLanguage(const std::string& code) {
 }
 
 bool World::openUrl(const std::string& url) {
-  if (auto why = refuseLink(url, services_.settings)) {
+  const LinkCheck* check = services_.game.find<const LinkCheck>();
+  if (auto why = check ? check->refuse(url) : std::optional<std::string>("no link check for this game")) {
     warn("link refused: " + *why);
     return false;
   }
@@ -212,23 +213,6 @@ bool World::openUrl(const std::string& url) {
 }
 
 int World::randomRange(int lo, int hi) { return services_.random.range(lo, hi); }
-
-void World::adsInitialize(const std::string& gameId, bool testMode) {
-  adsGameId_ = gameId;
-  emit("ad", {{"action", "initialize"}, {"game_id", gameId}, {"test_mode", testMode}});
-  services_.ads.initialize(gameId, testMode);
-}
-
-bool World::adsIsReady(const std::string& placement) { return services_.ads.isReady(placement); }
-
-std::optional<AdContent> World::adsContent(const std::string& placement) {
-  return services_.ads.placementContent(placement);
-}
-
-void World::adsShow(const AdContent& content) {
-  emit("ad", {{"action", "show"}, {"placement", content.placement}, {"game_id", adsGameId_}});
-  services_.ads.show(content);
-}
 
 void World::animationStarted(AnimationPlayer& player) {
   emit("anim", {{"object", player.object().name()}, {"clip", player.current_}});
@@ -447,7 +431,7 @@ void World::step(double dt) {
   dt_ = std::min(dt, kMaxFrameTime);
   ++frame_;
   time_ += dt_;
-  services_.ads.tick(dt_);
+  services_.game.tick(dt_);
 
   phase_ = Phase::SceneLoad;
   applyLoad();

@@ -15,10 +15,10 @@
 #include "engine/draw_list_builder.h"
 #include "engine/events.h"
 #include "engine/frame_order.h"
+#include "engine/game_services.h"
 #include "engine/game_object.h"
 #include "engine/routine.h"
 #include "engine/services.h"
-#include "engine/settings.h"
 #include "engine/trigger_contacts.h"
 
 namespace engine {
@@ -36,9 +36,9 @@ struct Services {
   DebugLog& log;
   Diagnostics& diag;
   RandomSource& random;
-  AdService& ads;
   EventSink& events;
-  const Settings& settings;
+  // The game's own services (kept by copy: a copy shares what they own).
+  GameServices game;
 };
 
 class World {
@@ -97,14 +97,15 @@ class World {
   void log(std::string_view line);
   [[nodiscard]] std::string preference(std::string_view key) const;
   void setPreference(std::string_view key, std::string_view value);
-  // Opens the address when it passes the link checks; false (and a warning) otherwise.
+  // Opens the address when the game's link check (a LinkCheck service) passes it; false
+  // (and a warning) otherwise.
   bool openUrl(const std::string& url);
   [[nodiscard]] int randomRange(int lo, int hi);
-  void adsInitialize(const std::string& gameId, bool testMode);
-  [[nodiscard]] bool adsIsReady(const std::string& placement);
-  [[nodiscard]] std::optional<AdContent> adsContent(const std::string& placement);
-  void adsShow(const AdContent& content);
-  [[nodiscard]] const Settings& settings() const noexcept { return services_.settings; }
+  // The game service offered under type T (engine/game_services.h), or null.
+  template <class T>
+  [[nodiscard]] T* service() const noexcept {
+    return services_.game.find<T>();
+  }
   void warn(std::string_view message) const;
   void emit(std::string type, nlohmann::json fields);
   void animationStarted(AnimationPlayer& player);
@@ -216,7 +217,6 @@ class World {
 
   TriggerContacts contacts_;
 
-  std::string adsGameId_;  // the identifier the ad service was last initialised with
   double time_ = 0;
   double dt_ = 0;
   long long frame_ = 0;

@@ -75,18 +75,18 @@ std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::str
   return std::move(catalogue);
 }
 
-std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
+std::variant<game::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
                                                              const std::string& contentDir) {
   std::string path;
   if (file) {
     path = *file;
   } else {
     path = contentDir + "/settings.json";
-    if (!std::filesystem::exists(path)) return engine::Settings{};
+    if (!std::filesystem::exists(path)) return game::Settings{};
   }
-  auto loaded = engine::loadSettings(path);
-  if (auto* e = std::get_if<engine::SettingsError>(&loaded)) return e->message;
-  return std::get<engine::Settings>(loaded);
+  auto loaded = game::loadSettings(path);
+  if (auto* e = std::get_if<game::SettingsError>(&loaded)) return e->message;
+  return std::get<game::Settings>(loaded);
 }
 
 std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir) {

@@ -49,7 +49,7 @@ int fail(const std::string& message, int status = 1) {
 int main(int argc, char** argv) {
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
-  engine::DeviceKind device = engine::DeviceKind::Android;
+  game::DeviceKind device = game::DeviceKind::Android;
   options.out = &std::cout;
   options.keep = headless::Keep::None;  // events are printed as they happen, not kept
   options.systemLocales = engine::environmentLocales(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
       return fail("--start: no scene " + s, 2);
   }
 
-  std::get<engine::Settings>(settings).device = device;
-  headless::Simulator sim(catalogue, registry, std::get<engine::Settings>(settings), options);
+  std::get<game::Settings>(settings).device = device;
+  headless::Simulator sim(catalogue, registry, std::get<game::Settings>(settings), options);
   int status = 0;
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);

@@ -12,7 +12,7 @@
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 #include "engine/world.h"
 #include "platform/headless/file_preferences.h"
 #include "platform/headless/headless_services.h"
@@ -46,7 +46,7 @@ struct SimOptions {
 
 class Simulator {
  public:
-  Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, engine::Settings settings,
+  Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, game::Settings settings,
             SimOptions options);
   ~Simulator();
 
@@ -98,7 +98,7 @@ class Simulator {
 
   const engine::SceneCatalogue& catalogue_;
   const engine::Registry& registry_;
-  engine::Settings settings_;
+  game::Settings settings_;
   SimOptions options_;
   double dt_ = 1.0 / 60.0;
   double timeBase_ = 0;  // game time of earlier runs, so `t` counts from the first start

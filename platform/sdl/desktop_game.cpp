@@ -9,11 +9,13 @@
 #include <future>
 #include <memory>
 
+#include "ads/ad_requests.h"
 #include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
 #include "engine/wake.h"
 #include "engine/world.h"
+#include "game_settings/settings_service.h"
 #include "navigation/main_menu.h"
 #include "navigation/scenes.h"
 #include "platform/common/standin_ads.h"
@@ -149,7 +151,7 @@ std::vector<std::string> preferredLocales() {
 class DesktopGame {
  public:
   DesktopGame(const LaunchOptions& options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
-              engine::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
+              game::Settings settings, Window& window, Graphics& graphics, engine::PreferenceStore& prefs,
               engine::Diagnostics& diag, synth::SoundRecipe sounds, std::vector<std::string> languages,
               StartClock& clock)
       : options_(options),
@@ -204,7 +206,7 @@ class DesktopGame {
   const LaunchOptions& options_;
   const engine::SceneCatalogue& catalogue_;
   const engine::Registry& registry_;
-  engine::Settings settings_;
+  game::Settings settings_;
   Window& window_;
   Graphics& graphics_;
   engine::PreferenceStore& prefs_;
@@ -241,8 +243,11 @@ void DesktopGame::build() {
   world_.reset();
   ads_ = std::make_unique<platform::StandinAds>();
   audio_.setPaused(false);
+  engine::GameServices gameServices;
+  game::offerSettings(gameServices, settings_);
+  game::offerAds(gameServices, *ads_);
   world_ = std::make_unique<engine::World>(
-      catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, *ads_, events_, settings_});
+      catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, events_, std::move(gameServices)});
   world_->setLanguage(engine::pickLanguage(prefs_.get(engine::kLanguageKey), preferredLocales(), languages_));
   if (isBuildIndex(options_.scene))
     world_->loadScene(std::stoi(options_.scene));
@@ -553,7 +558,7 @@ int DesktopGame::run() {
 // Everything the game reads from its content folder, checked.
 struct CheckedContent {
   engine::SceneCatalogue catalogue;
-  engine::Settings settings;
+  game::Settings settings;
   synth::SoundRecipe sounds;
   std::chrono::steady_clock::time_point done;  // when the check ended
 };
@@ -578,7 +583,7 @@ std::variant<CheckedContent, std::string> checkContent(const LaunchOptions& opti
   // the rest of the start, rather than inside the first frame.
   if (!(isBuildIndex(options.scene) ? catalogue.byIndex(std::stoi(options.scene)) : catalogue.byName(options.scene)))
     return "--scene: no scene " + options.scene;
-  return CheckedContent{std::move(catalogue), std::move(std::get<engine::Settings>(settings)),
+  return CheckedContent{std::move(catalogue), std::move(std::get<game::Settings>(settings)),
                         std::move(std::get<synth::SoundRecipe>(sounds)), std::chrono::steady_clock::now()};
 }
 

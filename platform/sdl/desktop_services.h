@@ -8,7 +8,7 @@
 
 #include "engine/events.h"
 #include "engine/services.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 
 namespace desktop {
 
@@ -52,7 +52,7 @@ class PrintedEvents final : public engine::EventSink {
 };
 
 // The kind of device of the system the program runs on, for its store page.
-[[nodiscard]] engine::DeviceKind systemDeviceKind() noexcept;
+[[nodiscard]] game::DeviceKind systemDeviceKind() noexcept;
 
 // The preference file in SDL's per-user folder for the game; nullopt (with a warning)
 // when there is none.

@@ -44,8 +44,9 @@ void TestGame::start(const std::string& first, double dt) {
   auto loaded = engine::SceneCatalogue::load(source(), registry);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) FAIL() << e->message;
   catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
-  world_ = std::make_unique<engine::World>(
-      *catalogue_, services());
+  engine::Services withGame = services();
+  if (gameServices) withGame.game = *gameServices;
+  world_ = std::make_unique<engine::World>(*catalogue_, withGame);
   world_->loadScene(first);
   world_->step(dt);
 }

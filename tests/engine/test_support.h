@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ class TestGame : public headless::HeadlessServices {
   }
   engine::World& world() { return *world_; }
   engine::Registry registry;
+  // The game services the world is built with; when unset, the headless bundle's.
+  std::optional<engine::GameServices> gameServices;
 
  private:
   engine::ContentSource source();

@@ -86,7 +86,7 @@ TEST(IdleTiming, ATimedSceneChangeFiresOnTimeAfterASleep) {
   ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(content)) << std::get<std::string>(content);
   headless::SimOptions options;
   options.printWarnings = false;
-  headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, engine::Settings{}, options);
+  headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, game::Settings{}, options);
   sim.frames(2);
   if (!sim.byName("button_start")) GTEST_SKIP() << "the main menu has no start button yet";
   std::istringstream tap("tap name=button_start\n");
