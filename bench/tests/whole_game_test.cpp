@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "apps/common/game_setup.h"
-#include "fixture.h"
+#include "tests/engine/fast_path_fixture.h"
 #include "platform/headless/simulator.h"
 #include "whole_game.h"
 

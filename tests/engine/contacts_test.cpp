@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/trigger_grid.h"
-#include "fixture.h"
+#include "fast_path_fixture.h"
 
 namespace {
 

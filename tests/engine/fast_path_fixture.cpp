@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "fast_path_fixture.h"
 
 #include <nlohmann/json.hpp>
 
