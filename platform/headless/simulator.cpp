@@ -153,7 +153,7 @@ nlohmann::json Simulator::describe(GameObject& o) {
       fields[f.name] = engine::visitField(
           f, *b,
           engine::Overloaded{
-              [](engine::Vec2 v) -> nlohmann::json { return {v.x, v.y}; },
+              [](engine::Vec2 v) -> nlohmann::json { return nlohmann::json::array({v.x, v.y}); },
               [](engine::Vec3 v) -> nlohmann::json { return vec(v); },
               [&](engine::ObjectRef r) -> nlohmann::json { return refName(r); },
               [&](engine::SoundRef r) -> nlohmann::json {

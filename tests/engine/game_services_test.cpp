@@ -1,11 +1,12 @@
 // The game's own services: offered by type, found by exactly that type, owned objects
 // shared by copies, clocked ones advanced by the frames, and the link check consulted
 // before any address is opened.
+#include "engine/game_services.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/game_services.h"
 #include "test_support.h"
 
 using namespace enginetest;
