@@ -4,6 +4,7 @@
 // advanced by the world at the start of every frame.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -27,7 +28,10 @@ class GameServices {
   template <class T>
   GameServices& provide(T& service) {
     slots_.push_back({key<T>(), const_cast<std::remove_const_t<T>*>(&service)});
-    if constexpr (std::is_base_of_v<Clocked, T> && !std::is_const_v<T>) clocks_.push_back(&service);
+    if constexpr (std::is_base_of_v<Clocked, T> && !std::is_const_v<T>) {
+      Clocked* clock = &service;  // advanced once however many types it is offered under
+      if (std::find(clocks_.begin(), clocks_.end(), clock) == clocks_.end()) clocks_.push_back(clock);
+    }
     return *this;
   }
   // Makes a T that these services (and their copies) own and returns it, not yet offered.

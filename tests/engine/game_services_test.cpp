@@ -66,14 +66,14 @@ TEST(GameServices, AClockedServiceIsAdvancedByEachClampedFrameTimeBeforeTheFrame
   g.registry.add<ClockReader>("ClockReader");
   g.addScene("s", kScene);
   g.gameServices.emplace();
-  g.gameServices->provide(clock).provide<const Clock>(constClock);
+  g.gameServices->provide(clock).provide<engine::Clocked>(clock).provide<const Clock>(constClock);
   g.start("s", 0.05);
   g.frames(1, 5.0);  // clamped to the longest frame
   const auto* reader = g.get<ClockReader>("reader");
   ASSERT_NE(reader, nullptr);
   ASSERT_EQ(reader->seen.size(), 2u);
   EXPECT_DOUBLE_EQ(reader->seen[0], 0.05);
-  EXPECT_DOUBLE_EQ(reader->seen[1], 0.05 + engine::kMaxFrameTime);
+  EXPECT_DOUBLE_EQ(reader->seen[1], 0.05 + engine::kMaxFrameTime) << "advanced once, though offered twice";
   EXPECT_DOUBLE_EQ(constClock.total, 0) << "a service offered as const is only read";
 }
 
