@@ -20,7 +20,7 @@ GameContent& gameContent() {
     }
     c->catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
     auto settings = game::loadGameSettings({}, dir);
-    if (auto* s = std::get_if<engine::Settings>(&settings)) c->settings = *s;
+    if (auto* s = std::get_if<game::Settings>(&settings)) c->settings = *s;
     return c;
   }();
   return *content;

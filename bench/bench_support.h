@@ -7,14 +7,14 @@
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 
 namespace bench {
 
 struct GameContent {
   engine::Registry registry;
   std::unique_ptr<engine::SceneCatalogue> catalogue;
-  engine::Settings settings;
+  game::Settings settings;
 };
 
 // The game's registry, scenes and settings (aborts with the message when they don't load).

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 
+#include "engine/field_visitor.h"
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
 
@@ -456,34 +457,34 @@ class SceneParser {
 
   void checkValue(const FieldInfo& f, const json& v, const Place& p, const std::vector<ObjectDef>& objects, int self,
                   std::vector<RefValue>& refs, bool inTemplate, int base) {
-    switch (f.type) {
-      case FieldType::Bool: boolean(v, p); break;
-      case FieldType::Int: integer(v, p); break;
-      case FieldType::Float: number(v, p); break;
-      case FieldType::String: text(v, p); break;
-      case FieldType::Vec2: vec2(v, p); break;
-      case FieldType::Vec3: vec3(v, p); break;
-      case FieldType::Sprite: text(v, p); break;
-      case FieldType::Object:
-        refs.push_back(resolveRef(v, p, objects, self, inTemplate, base, false));
-        break;
-      case FieldType::Sound:
-        refs.push_back(resolveRef(v, p, objects, self, inTemplate, base, true));
-        break;
-      case FieldType::Objects:
-        if (!v.is_array()) p.fail("expected a list of object references");
-        for (std::size_t i = 0; i < v.size(); ++i)
-          refs.push_back(resolveRef(v[i], p.at(i), objects, self, inTemplate, base, false));
-        break;
-      case FieldType::Sprites:
-        if (!v.is_array()) p.fail("expected a list of picture names");
-        for (std::size_t i = 0; i < v.size(); ++i) text(v[i], p.at(i));
-        break;
-      case FieldType::Ints:
-        if (!v.is_array()) p.fail("expected a list of whole numbers");
-        for (std::size_t i = 0; i < v.size(); ++i) integer(v[i], p.at(i));
-        break;
-    }
+    visitFieldType(f.type, Overloaded{
+                               [&](std::type_identity<bool>) { boolean(v, p); },
+                               [&](std::type_identity<int>) { integer(v, p); },
+                               [&](std::type_identity<float>) { number(v, p); },
+                               [&](std::type_identity<std::string>) { text(v, p); },
+                               [&](std::type_identity<Vec2>) { vec2(v, p); },
+                               [&](std::type_identity<Vec3>) { vec3(v, p); },
+                               [&](std::type_identity<Sprite>) { text(v, p); },
+                               [&](std::type_identity<ObjectRef>) {
+                                 refs.push_back(resolveRef(v, p, objects, self, inTemplate, base, false));
+                               },
+                               [&](std::type_identity<SoundRef>) {
+                                 refs.push_back(resolveRef(v, p, objects, self, inTemplate, base, true));
+                               },
+                               [&](std::type_identity<ObjectList>) {
+                                 if (!v.is_array()) p.fail("expected a list of object references");
+                                 for (std::size_t i = 0; i < v.size(); ++i)
+                                   refs.push_back(resolveRef(v[i], p.at(i), objects, self, inTemplate, base, false));
+                               },
+                               [&](std::type_identity<SpriteList>) {
+                                 if (!v.is_array()) p.fail("expected a list of picture names");
+                                 for (std::size_t i = 0; i < v.size(); ++i) text(v[i], p.at(i));
+                               },
+                               [&](std::type_identity<IntList>) {
+                                 if (!v.is_array()) p.fail("expected a list of whole numbers");
+                                 for (std::size_t i = 0; i < v.size(); ++i) integer(v[i], p.at(i));
+                               },
+                           });
   }
 
   static int findChild(const std::vector<ObjectDef>& objects, int parent, std::string_view name) {

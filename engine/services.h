@@ -55,23 +55,13 @@ class RandomSource {
   virtual int range(int lo, int hi) = 0;
 };
 
-// What an ad placement holds.
-struct AdContent {
-  enum class Kind { ShowAd, Other };
-  Kind kind = Kind::ShowAd;
-  std::string placement;
-};
-
-// An interstitial advertising service.
-class AdService {
+// The game's rule for which addresses it may open, offered as a game service
+// (engine/game_services.h); a world without one opens none.
+class LinkCheck {
  public:
-  virtual ~AdService() = default;
-  virtual void initialize(const std::string& gameId, bool testMode) = 0;
-  [[nodiscard]] virtual bool isReady(const std::string& placement) = 0;
-  [[nodiscard]] virtual std::optional<AdContent> placementContent(const std::string& placement) = 0;
-  virtual void show(const AdContent& content) = 0;
-  // Advances the service's own clock (a stand-in becomes ready after a delay).
-  virtual void tick(double dt) { (void)dt; }
+  virtual ~LinkCheck() = default;
+  // Why `url` may not be opened, or nullopt when it may.
+  [[nodiscard]] virtual std::optional<std::string> refuse(std::string_view url) const = 0;
 };
 
 }  // namespace engine

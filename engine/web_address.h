@@ -10,8 +10,8 @@
 namespace engine {
 
 struct AddressRules {
-  // An IP address as the host, or a port after it: refused unless a settings file asks
-  // for it (a store page on a test server, say).
+  // An IP address as the host, or a port after it: refused unless the game's rules ask
+  // for it (a page on a test server, say).
   bool allowIpAndPort = false;
 };
 

@@ -12,16 +12,19 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/draw_list_builder.h"
 #include "engine/events.h"
 #include "engine/frame_order.h"
 #include "engine/game_object.h"
+#include "engine/game_services.h"
 #include "engine/routine.h"
 #include "engine/services.h"
-#include "engine/settings.h"
+#include "engine/trigger_contacts.h"
 
 namespace engine {
 
 class SceneCatalogue;
+struct ClassInfo;
 struct ObjectDef;
 struct SceneDef;
 
@@ -33,9 +36,9 @@ struct Services {
   DebugLog& log;
   Diagnostics& diag;
   RandomSource& random;
-  AdService& ads;
   EventSink& events;
-  const Settings& settings;
+  // The game's own services (kept by copy: a copy shares what they own).
+  GameServices game;
 };
 
 class World {
@@ -94,14 +97,15 @@ class World {
   void log(std::string_view line);
   [[nodiscard]] std::string preference(std::string_view key) const;
   void setPreference(std::string_view key, std::string_view value);
-  // Opens the address when it passes the link checks; false (and a warning) otherwise.
+  // Opens the address when the game's link check (a LinkCheck service) passes it; false
+  // (and a warning) otherwise.
   bool openUrl(const std::string& url);
   [[nodiscard]] int randomRange(int lo, int hi);
-  void adsInitialize(const std::string& gameId, bool testMode);
-  [[nodiscard]] bool adsIsReady(const std::string& placement);
-  [[nodiscard]] std::optional<AdContent> adsContent(const std::string& placement);
-  void adsShow(const AdContent& content);
-  [[nodiscard]] const Settings& settings() const noexcept { return services_.settings; }
+  // The game service offered under type T (engine/game_services.h), or null.
+  template <class T>
+  [[nodiscard]] T* service() const noexcept {
+    return services_.game.find<T>();
+  }
   void warn(std::string_view message) const;
   void emit(std::string type, nlohmann::json fields);
   void animationStarted(AnimationPlayer& player);
@@ -144,11 +148,17 @@ class World {
     int index = -1;
   };
 
+  struct ObjectParts;
+
   void applyLoad();
   void instantiate(const SceneDef& scene);
+  // Object creation from a scene file and copying share these two: a new object with its
+  // components, listed; a behaviour put on it.
+  GameObject* addObject(const ObjectParts& parts, bool isTemplate);
+  Behaviour& attach(GameObject& object, std::unique_ptr<Behaviour> behaviour, const ClassInfo* cls);
   GameObject* createObject(const ObjectDef& def, bool isTemplate);
   void applyFields(Behaviour& b, const struct BehaviourDef& def, const std::vector<GameObject*>& objects,
-                   const std::vector<GameObject*>& templates, GameObject& self);
+                   const std::vector<GameObject*>& templates);
   GameObject* cloneTree(const GameObject& src, GameObject* parent, std::unordered_map<ObjectId, ObjectId>& map);
   void remapRefs(GameObject& root, const std::unordered_map<ObjectId, ObjectId>& map);
   void createBehaviours(GameObject& root);
@@ -183,12 +193,6 @@ class World {
   // order. Components are fixed when an object is made and objects_ only grows until
   // the next load, so the lists are extended by syncLists() at the start of a pass;
   // a pass then reads only what it needs instead of every object.
-  struct Drawn {
-    GameObject* object;
-    ShapeRenderer* shape;
-    SpriteRenderer* sprite;
-    AnimationPlayer* animation;
-  };
   struct Moved {
     GameObject* object;
     RigidBody* body;
@@ -197,7 +201,7 @@ class World {
   std::vector<std::pair<GameObject*, Collider*>> withCollider_;
   std::vector<GameObject*> withBehaviours_;
   std::vector<Moved> moved_;
-  std::vector<Drawn> drawn_;
+  std::vector<DrawnObject> drawn_;
   std::size_t listed_ = 0;  // objects_[0, listed_) are in the lists above
 
   std::vector<RoutineEntry> routines_;
@@ -211,27 +215,14 @@ class World {
   ObjectRef pressed_;
   long long pressFrame_ = -1;
 
-  struct TriggerScratch;  // the trigger pass: the pairs overlapping last frame, and its buffers
-  std::unique_ptr<TriggerScratch> scratch_;
+  TriggerContacts contacts_;
 
-  std::string adsGameId_;  // the identifier the ad service was last initialised with
   double time_ = 0;
   double dt_ = 0;
   long long frame_ = 0;
   Phase phase_ = Phase::SceneLoad;
   DrawList drawList_;
-  // Scratch of buildDrawList, kept to spare allocations.
-  std::vector<std::uint8_t> drawParts_;  // per drawn_ entry: which of its parts show
-  std::vector<int> drawOrders_;          // per item, in scene order
-  std::vector<std::uint32_t> drawPlace_;  // per item: its place in the list, or per order a cursor
-  std::vector<std::pair<int, std::uint32_t>> drawKeys_;
-  // The last frame's items per drawing order (from drawPlanLowest_ on): the plan by which
-  // the next frame places its items at once, as long as they come out the same.
-  std::vector<std::uint32_t> drawPlanCount_;
-  std::vector<std::uint32_t> drawPlanStart_;
-  std::vector<std::uint32_t> drawFill_;
-  int drawPlanLowest_ = 0;
-  bool drawPlanned_ = false;
+  DrawListBuilder drawBuilder_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "game_settings/settings_service.h"
 #include "navigation/gate_question.h"
 #include "navigation/scenes.h"
 #include "navigation/transitions.h"
@@ -25,7 +26,7 @@ constexpr Transition kLevelMenu{1.0, scenes::kChoose, LeaveOrder::RoutineFirst, 
 }  // namespace
 
 void MainMenu::onStart() {
-  if (object().name() == "button_info" && world().settings().storeUrl().empty() && leadsToStore()) {
+  if (object().name() == "button_info" && settingsOf(world()).storeUrl().empty() && leadsToStore()) {
     object().setActive(false);  // no store page for this device: no rate button at all
     return;
   }
@@ -65,7 +66,7 @@ void MainMenu::showQuestion() {
 }
 
 void MainMenu::rate() {
-  const std::string& url = world().settings().storeUrl();
+  const std::string& url = settingsOf(world()).storeUrl();
   if (!url.empty()) world().openUrl(url);
 }
 

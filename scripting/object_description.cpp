@@ -1,5 +1,6 @@
 #include "scripting/object_description.h"
 
+#include "engine/field_visitor.h"
 #include "engine/registry.h"
 #include "scripting/scripted_hand.h"
 
@@ -33,57 +34,30 @@ nlohmann::json describeObject(GameObject& o) {
       GameObject* t = w.find(r);
       return t ? nlohmann::json(t->name()) : nlohmann::json(nullptr);
     };
-    for (const auto& f : b->classInfo().fields) {
-      using engine::FieldType;
-      switch (f.type) {
-        case FieldType::Bool:
-          fields[f.name] = f.get<bool>(*b);
-          break;
-        case FieldType::Int:
-          fields[f.name] = f.get<int>(*b);
-          break;
-        case FieldType::Float:
-          fields[f.name] = f.get<float>(*b);
-          break;
-        case FieldType::String:
-          fields[f.name] = f.get<std::string>(*b);
-          break;
-        case FieldType::Vec2: {
-          auto v = f.get<engine::Vec2>(*b);
-          fields[f.name] = {v.x, v.y};
-          break;
-        }
-        case FieldType::Vec3:
-          fields[f.name] = vec(f.get<engine::Vec3>(*b));
-          break;
-        case FieldType::Object:
-          fields[f.name] = refName(f.get<engine::ObjectRef>(*b));
-          break;
-        case FieldType::Sound: {
-          engine::AudioSource* a = w.findAudio(f.get<engine::SoundRef>(*b));
-          fields[f.name] = a ? nlohmann::json(a->clip) : nlohmann::json(nullptr);
-          break;
-        }
-        case FieldType::Sprite:
-          fields[f.name] = f.get<engine::Sprite>(*b).name;
-          break;
-        case FieldType::Objects: {
-          nlohmann::json list = nlohmann::json::array();
-          for (auto r : f.get<engine::ObjectList>(*b)) list.push_back(refName(r));
-          fields[f.name] = list;
-          break;
-        }
-        case FieldType::Sprites: {
-          nlohmann::json list = nlohmann::json::array();
-          for (const auto& sp : f.get<engine::SpriteList>(*b)) list.push_back(sp.name);
-          fields[f.name] = list;
-          break;
-        }
-        case FieldType::Ints:
-          fields[f.name] = f.get<engine::IntList>(*b);
-          break;
-      }
-    }
+    for (const auto& f : b->classInfo().fields)
+      fields[f.name] = engine::visitField(
+          f, *b,
+          engine::Overloaded{
+              [](engine::Vec2 v) -> nlohmann::json { return nlohmann::json::array({v.x, v.y}); },
+              [](engine::Vec3 v) -> nlohmann::json { return vec(v); },
+              [&](engine::ObjectRef r) -> nlohmann::json { return refName(r); },
+              [&](engine::SoundRef r) -> nlohmann::json {
+                engine::AudioSource* a = w.findAudio(r);
+                return a ? nlohmann::json(a->clip) : nlohmann::json(nullptr);
+              },
+              [](const engine::Sprite& sp) -> nlohmann::json { return sp.name; },
+              [&](const engine::ObjectList& list) -> nlohmann::json {
+                nlohmann::json names = nlohmann::json::array();
+                for (auto r : list) names.push_back(refName(r));
+                return names;
+              },
+              [](const engine::SpriteList& list) -> nlohmann::json {
+                nlohmann::json names = nlohmann::json::array();
+                for (const auto& sp : list) names.push_back(sp.name);
+                return names;
+              },
+              [](const auto& value) -> nlohmann::json { return value; },  // bool, int, float, text, whole numbers
+          });
     bj["fields"] = fields;
     behaviours.push_back(nlohmann::json(bj));
   }

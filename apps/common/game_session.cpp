@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ads/ad_requests.h"
 #include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
+#include "game_settings/settings_service.h"
 #include "platform/sdl/script_runner.h"
 
 namespace game {
@@ -22,7 +24,7 @@ std::uint64_t seedOf(const std::optional<std::uint64_t>& seed) {
 }  // namespace
 
 GameSession::GameSession(SessionOptions options, const engine::SceneCatalogue& catalogue,
-                         const engine::Registry& registry, engine::Settings settings,
+                         const engine::Registry& registry, game::Settings settings,
                          std::vector<std::string> languages, engine::Diagnostics& diag, platform::Backend& backend,
                          desktop::StartClock* clock)
     : options_(std::move(options)),
@@ -46,9 +48,12 @@ void GameSession::build() {
   world_.reset();
   ads_ = std::make_unique<platform::StandinAds>();
   backend_.audio().setPaused(false);
+  engine::GameServices gameServices;
+  game::offerSettings(gameServices, settings_);
+  game::offerAds(gameServices, *ads_);
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{backend_.audio(), backend_.preferences(), backend_.links(), backend_.debugLog(),
-                                   diag_, random_, *ads_, events_, settings_});
+                                   diag_, random_, events_, std::move(gameServices)});
   backend_.attach(*world_, *ads_);
   world_->setLanguage(engine::pickLanguage(backend_.preferences().get(engine::kLanguageKey),
                                            backend_.preferredLanguages(), languages_));

@@ -14,8 +14,8 @@
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
 #include "engine/world.h"
+#include "game_settings/settings.h"
 #include "platform/backend.h"
 #include "platform/common/seeded_random.h"
 #include "platform/common/standin_ads.h"
@@ -39,7 +39,7 @@ class GameSession {
   // `languages`: those the game has its texts in. `clock`, when given, notes when the
   // sounds and the first scene are made. The world is built at once.
   GameSession(SessionOptions options, const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
-              engine::Settings settings, std::vector<std::string> languages, engine::Diagnostics& diag,
+              game::Settings settings, std::vector<std::string> languages, engine::Diagnostics& diag,
               platform::Backend& backend, desktop::StartClock* clock = nullptr);
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
@@ -60,7 +60,7 @@ class GameSession {
   SessionOptions options_;
   const engine::SceneCatalogue& catalogue_;
   const engine::Registry& registry_;
-  engine::Settings settings_;
+  game::Settings settings_;
   std::vector<std::string> languages_;
   engine::Diagnostics& diag_;
   platform::Backend& backend_;

@@ -71,18 +71,18 @@ std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::str
   return std::move(catalogue);
 }
 
-std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
+std::variant<game::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
                                                              const std::string& contentDir) {
   std::string path;
   if (file) {
     path = *file;
   } else {
     path = contentDir + "/settings.json";
-    if (!std::filesystem::exists(path)) return engine::Settings{};
+    if (!std::filesystem::exists(path)) return game::Settings{};
   }
-  auto loaded = engine::loadSettings(path);
-  if (auto* e = std::get_if<engine::SettingsError>(&loaded)) return e->message;
-  return std::get<engine::Settings>(loaded);
+  auto loaded = game::loadSettings(path);
+  if (auto* e = std::get_if<game::SettingsError>(&loaded)) return e->message;
+  return std::get<game::Settings>(loaded);
 }
 
 std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir) {
@@ -108,7 +108,7 @@ std::variant<CheckedContent, std::string> checkGameContent(const std::string& co
   auto sounds = loadGameSounds(contentDir);
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   return CheckedContent{std::move(std::get<engine::SceneCatalogue>(content)),
-                        std::move(std::get<engine::Settings>(settings)),
+                        std::move(std::get<game::Settings>(settings)),
                         std::move(std::get<synth::SoundRecipe>(sounds))};
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 #include "synth/sound_recipe.h"
 
 namespace game {
@@ -31,7 +31,7 @@ void registerGame(engine::Registry& registry);
     engine::SceneParsing parsing = engine::SceneParsing::AtLoad);
 
 // The settings: `file` when given, else <content>/settings.json when present, else defaults.
-[[nodiscard]] std::variant<engine::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
+[[nodiscard]] std::variant<game::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
                                                                            const std::string& contentDir);
 
 // The sound recipe, <content>/sounds/sounds.json, checked; the message names the file,
@@ -41,7 +41,7 @@ void registerGame(engine::Registry& registry);
 // Everything the game reads from its content folder, checked.
 struct CheckedContent {
   engine::SceneCatalogue catalogue;
-  engine::Settings settings;
+  game::Settings settings;
   synth::SoundRecipe sounds;
 };
 

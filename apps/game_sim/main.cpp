@@ -49,7 +49,7 @@ int fail(const std::string& message, int status = 1) {
 int main(int argc, char** argv) {
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
-  engine::DeviceKind device = engine::DeviceKind::Android;
+  game::DeviceKind device = game::DeviceKind::Android;
   options.out = &std::cout;
   options.keep = platform::Keep::None;  // events are printed as they happen, not kept
   options.systemLocales = engine::environmentLocales(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));

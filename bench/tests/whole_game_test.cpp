@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "apps/common/game_setup.h"
-#include "fixture.h"
+#include "tests/engine/fast_path_fixture.h"
 #include "platform/headless/simulator.h"
 #include "whole_game.h"
 
@@ -31,7 +31,7 @@ struct Game {
     headless::SimOptions options;
     options.start = "Choose";
     options.printWarnings = false;
-    sim = std::make_unique<headless::Simulator>(*c, fixture.registry, engine::Settings{}, options);
+    sim = std::make_unique<headless::Simulator>(*c, fixture.registry, game::Settings{}, options);
     sim->frames(1);
   }
   bench::WholeGame play(const std::string& script) {
@@ -78,7 +78,7 @@ TEST(BenchScripts, RunOnTheGameAndShowEveryScene) {
     headless::SimOptions options;
     options.seed = 42;
     options.printWarnings = false;
-    headless::Simulator sim(catalogue, registry, engine::Settings{}, options);
+    headless::Simulator sim(catalogue, registry, game::Settings{}, options);
     std::ifstream script(std::string(GAME_BENCH_DIR) + "/" + name);
     ASSERT_TRUE(script);
     const auto run = bench::playScript(sim, script);

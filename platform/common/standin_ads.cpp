@@ -16,13 +16,13 @@ bool StandinAds::isReady(const std::string& placement) {
   return initialized_ && !visible_ && !placement.empty() && waited_ + kSlack >= readyDelay_;
 }
 
-std::optional<engine::AdContent> StandinAds::placementContent(const std::string& placement) {
+std::optional<game::AdContent> StandinAds::placementContent(const std::string& placement) {
   if (!isReady(placement)) return std::nullopt;
-  return engine::AdContent{engine::AdContent::Kind::ShowAd, placement};
+  return game::AdContent{game::AdContent::Kind::ShowAd, placement};
 }
 
-void StandinAds::show(const engine::AdContent& content) {
-  if (content.kind != engine::AdContent::Kind::ShowAd || visible_ || !initialized_) return;
+void StandinAds::show(const game::AdContent& content) {
+  if (content.kind != game::AdContent::Kind::ShowAd || visible_ || !initialized_) return;
   visible_ = true;
   shown_ = 0;
   placement_ = content.placement;

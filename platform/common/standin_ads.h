@@ -6,14 +6,14 @@
 // on as before; the card only covers the screen until it is closed. The platform draws
 // the card from the state below and routes taps to hitClose().
 //
-// A real ad network can be plugged in later behind the same engine::AdService
+// A real ad network can be plugged in later behind the same game::AdService
 // interface, without touching the game's ad behaviours.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "engine/services.h"
+#include "ads/ad_service.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ struct NormRect {
   }
 };
 
-class StandinAds final : public engine::AdService {
+class StandinAds final : public game::AdService {
  public:
   // Seconds from initialising (or closing a card) until the placement is ready again.
   static constexpr double kDefaultReadyDelay = 2.0;
@@ -37,16 +37,16 @@ class StandinAds final : public engine::AdService {
 
   explicit StandinAds(double readyDelay = kDefaultReadyDelay) : readyDelay_(readyDelay) {}
 
-  // ---- engine::AdService
+  // ---- game::AdService
   // The first call starts the ready delay; later calls (every scene with an ad manager
   // initialises again) keep the state the service already has.
   void initialize(const std::string& gameId, bool testMode) override;
   // Ready once initialised, the delay has passed and no card is showing.
   [[nodiscard]] bool isReady(const std::string& placement) override;
   // An ad for the placement while it is ready, nothing otherwise.
-  [[nodiscard]] std::optional<engine::AdContent> placementContent(const std::string& placement) override;
+  [[nodiscard]] std::optional<game::AdContent> placementContent(const std::string& placement) override;
   // Opens the break card for content of the show-an-ad kind; ignored while one is open.
-  void show(const engine::AdContent& content) override;
+  void show(const game::AdContent& content) override;
   // Advances the ready delay and the time the card has been shown.
   void tick(double dt) override;
 

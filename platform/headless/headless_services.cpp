@@ -21,9 +21,9 @@ bool HeadlessAds::isReady(const std::string&) {
   return false;
 }
 
-std::optional<engine::AdContent> HeadlessAds::placementContent(const std::string& placement) {
+std::optional<game::AdContent> HeadlessAds::placementContent(const std::string& placement) {
   if (!isReady(placement)) return std::nullopt;
-  return engine::AdContent{engine::AdContent::Kind::ShowAd, placement};
+  return game::AdContent{game::AdContent::Kind::ShowAd, placement};
 }
 
 void EventRecorder::emit(const engine::Event& event) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_service.h"
 #include "engine/events.h"
 #include "engine/services.h"
 #include "platform/common/keep.h"
@@ -57,15 +58,15 @@ class NullLog final : public engine::DebugLog {
 };
 
 // An ad service that is ready at once, never, or after some seconds of game time.
-class HeadlessAds final : public engine::AdService {
+class HeadlessAds final : public game::AdService {
  public:
   enum class Mode { Ready, Never, After };
   HeadlessAds(Mode mode = Mode::Ready, double after = 0, Keep keep = Keep::All)
       : mode_(mode), after_(after), keep_(keep) {}
   void initialize(const std::string& gameId, bool testMode) override;
   [[nodiscard]] bool isReady(const std::string& placement) override;
-  [[nodiscard]] std::optional<engine::AdContent> placementContent(const std::string& placement) override;
-  void show(const engine::AdContent& content) override { keepIf(keep_, shown, content.placement); }
+  [[nodiscard]] std::optional<game::AdContent> placementContent(const std::string& placement) override;
+  void show(const game::AdContent& content) override { keepIf(keep_, shown, content.placement); }
   void tick(double dt) override {
     if (initialized_) elapsed_ += dt;
   }

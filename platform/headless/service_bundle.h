@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/settings.h"
+#include "ads/ad_requests.h"
+#include "game_settings/settings_service.h"
 #include "engine/world.h"
 #include "platform/common/memory_preferences.h"
 #include "platform/common/seeded_random.h"
@@ -17,7 +18,10 @@ namespace headless {
 struct HeadlessServices {
   explicit HeadlessServices(std::uint64_t seed = 1) : random(seed) {}
   [[nodiscard]] engine::Services services() noexcept {
-    return engine::Services{audio, prefs, links, log, diag, random, ads, events, settings};
+    engine::GameServices gameServices;
+    game::offerSettings(gameServices, settings);
+    game::offerAds(gameServices, ads);
+    return engine::Services{audio, prefs, links, log, diag, random, events, std::move(gameServices)};
   }
 
   HeadlessAudio audio;
@@ -28,7 +32,7 @@ struct HeadlessServices {
   platform::SeededRandom random;
   HeadlessAds ads;
   EventRecorder events;
-  engine::Settings settings;
+  game::Settings settings;
 };
 
 }  // namespace headless

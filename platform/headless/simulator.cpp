@@ -4,8 +4,11 @@
 #include <istream>
 #include <ostream>
 
+#include "ads/ad_requests.h"
+#include "engine/field_visitor.h"
 #include "engine/game_object.h"
 #include "engine/language.h"
+#include "game_settings/settings_service.h"
 #include "platform/common/file_preferences.h"
 #include "platform/common/memory_preferences.h"
 #include "scripting/object_description.h"
@@ -45,7 +48,7 @@ class Simulator::OffsetSink final : public engine::EventSink {
 };
 
 Simulator::Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
-                     engine::Settings settings, SimOptions options)
+                     game::Settings settings, SimOptions options)
     : catalogue_(catalogue),
       registry_(registry),
       settings_(std::move(settings)),
@@ -69,8 +72,11 @@ void Simulator::build() {
   audio_ = std::make_unique<HeadlessAudio>(options_.keep);
   random_ = std::make_unique<platform::SeededRandom>(options_.seed);
   ads_ = std::make_unique<HeadlessAds>(options_.ads.mode, options_.ads.after, options_.keep);
+  engine::GameServices gameServices;
+  game::offerSettings(gameServices, settings_);
+  game::offerAds(gameServices, *ads_);
   world_ = std::make_unique<engine::World>(
-      catalogue_, engine::Services{*audio_, *prefs_, links_, log_, diag_, *random_, *ads_, *sink_, settings_});
+      catalogue_, engine::Services{*audio_, *prefs_, links_, log_, diag_, *random_, *sink_, std::move(gameServices)});
   world_->setLanguage(
       engine::pickLanguage(prefs_->get(engine::kLanguageKey), options_.systemLocales, options_.languages));
   loadNow(options_.start);

@@ -13,7 +13,7 @@
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 #include "engine/world.h"
 #include "platform/common/seeded_random.h"
 #include "platform/common/stderr_diagnostics.h"
@@ -48,7 +48,7 @@ struct SimOptions {
 
 class Simulator final : public scripting::ScriptHost {
  public:
-  Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, engine::Settings settings,
+  Simulator(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, game::Settings settings,
             SimOptions options);
   ~Simulator() override;
 
@@ -103,7 +103,7 @@ class Simulator final : public scripting::ScriptHost {
 
   const engine::SceneCatalogue& catalogue_;
   const engine::Registry& registry_;
-  engine::Settings settings_;
+  game::Settings settings_;
   SimOptions options_;
   double timeBase_ = 0;  // game time of earlier runs, so `t` counts from the first start
 

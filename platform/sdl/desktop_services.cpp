@@ -12,14 +12,14 @@ bool SdlLinks::open(const std::string& url) {
   return false;
 }
 
-engine::DeviceKind systemDeviceKind() noexcept {
+game::DeviceKind systemDeviceKind() noexcept {
   const char* name = SDL_GetPlatform();
-  if (std::strcmp(name, "Android") == 0) return engine::DeviceKind::Android;
-  if (std::strcmp(name, "iOS") == 0) return engine::DeviceKind::Ios;
-  if (std::strcmp(name, "Mac OS X") == 0) return engine::DeviceKind::Macos;
-  if (std::strcmp(name, "Windows") == 0) return engine::DeviceKind::Windows;
-  if (std::strcmp(name, "Linux") == 0) return engine::DeviceKind::Linux;
-  return engine::DeviceKind::Other;  // in a browser the page tells the kind (--device)
+  if (std::strcmp(name, "Android") == 0) return game::DeviceKind::Android;
+  if (std::strcmp(name, "iOS") == 0) return game::DeviceKind::Ios;
+  if (std::strcmp(name, "Mac OS X") == 0) return game::DeviceKind::Macos;
+  if (std::strcmp(name, "Windows") == 0) return game::DeviceKind::Windows;
+  if (std::strcmp(name, "Linux") == 0) return game::DeviceKind::Linux;
+  return game::DeviceKind::Other;  // in a browser the page tells the kind (--device)
 }
 
 std::optional<std::string> defaultPreferencesFile(engine::Diagnostics& diag) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/services.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 
 namespace desktop {
 
@@ -22,7 +22,7 @@ class SdlLinks final : public engine::LinkOpener {
 };
 
 // The kind of device of the system the program runs on, for its store page.
-[[nodiscard]] engine::DeviceKind systemDeviceKind() noexcept;
+[[nodiscard]] game::DeviceKind systemDeviceKind() noexcept;
 
 // The preference file in SDL's per-user folder for the game; nullopt (with a warning)
 // when there is none.

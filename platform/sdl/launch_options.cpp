@@ -76,7 +76,7 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
         o.height = *h;
       }
       if (a == "--device") {
-        o.device = engine::deviceKindNamed(*v);
+        o.device = game::deviceKindNamed(*v);
         if (!o.device) return "--device: expected android, ios, macos, windows, linux or other";
       }
       if (a == "--seed") {

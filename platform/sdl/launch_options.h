@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 
 namespace desktop {
 
@@ -26,7 +26,7 @@ struct LaunchOptions {
   std::optional<std::uint64_t> seed;        // --seed N: the same random pictures every run
   bool startTimes = false;                  // --start-times: print the start's phases at the first frame, quit
   bool fullRedraw = false;                  // --full-redraw: every frame drawn whole, changed or not
-  std::optional<engine::DeviceKind> device;  // --device KIND: whose store page (default: this system's)
+  std::optional<game::DeviceKind> device;  // --device KIND: whose store page (default: this system's)
   bool help = false;                        // --help
 };
 

@@ -48,7 +48,7 @@ TEST(AdsCounter, RestartingTheProgramStartsTheCountAgainAtZero) {
   headless::SimOptions options;
   options.start = "Owner";
   options.printWarnings = false;
-  headless::Simulator sim(catalogue, registry, engine::Settings{}, options);
+  headless::Simulator sim(catalogue, registry, game::Settings{}, options);
 
   std::istringstream script("frames 1\nload Count\nframes 1\nload Count\nframes 1\nload Owner\nframes 1\n"
                             "restart\nframes 1\nload Count\nframes 1\n");

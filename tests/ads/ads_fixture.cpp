@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ads/ad_requests.h"
 #include "ads/register_ads.h"
+#include "game_settings/settings_service.h"
 
 namespace adstest {
 
@@ -32,13 +34,13 @@ bool ScriptedAds::isReady(const std::string& placement) {
   return readyFromQuery && queries_ >= *readyFromQuery;
 }
 
-std::optional<engine::AdContent> ScriptedAds::placementContent(const std::string& placement) {
+std::optional<game::AdContent> ScriptedAds::placementContent(const std::string& placement) {
   calls.push_back("content " + placement);
   if (!content) return std::nullopt;
-  return engine::AdContent{*content, placement};
+  return game::AdContent{*content, placement};
 }
 
-void ScriptedAds::show(const engine::AdContent& shown) { calls.push_back("show " + shown.placement); }
+void ScriptedAds::show(const game::AdContent& shown) { calls.push_back("show " + shown.placement); }
 
 engine::ContentSource memorySource(const std::vector<std::pair<std::string, std::string>>& scenes) {
   auto files = std::make_shared<std::map<std::string, std::string>>();
@@ -59,7 +61,7 @@ engine::ContentSource memorySource(const std::vector<std::pair<std::string, std:
   return s;
 }
 
-AdsGame::AdsGame(engine::AdService* ads) : ads_(ads ? *ads : headlessAds) {
+AdsGame::AdsGame(game::AdService* ads) : ads_(ads ? *ads : headlessAds) {
   game::registerAds(registry);
   registry.resetProgramState();
 }
@@ -75,8 +77,11 @@ void AdsGame::start(const std::string& first) {
   auto loaded = engine::SceneCatalogue::load(memorySource(scenes), registry);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) FAIL() << e->message;
   catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
+  engine::GameServices gameServices;
+  game::offerSettings(gameServices, settings);
+  game::offerAds(gameServices, ads_);
   world_ = std::make_unique<engine::World>(
-      *catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, ads_, events, settings});
+      *catalogue_, engine::Services{audio_, prefs_, links_, log_, diag_, random_, events, std::move(gameServices)});
   load(first);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
 #include "engine/world.h"
+#include "game_settings/settings.h"
 #include "platform/common/memory_preferences.h"
 #include "platform/common/seeded_random.h"
 #include "platform/common/stderr_diagnostics.h"
@@ -24,17 +25,17 @@ namespace adstest {
 [[nodiscard]] std::string sceneText(const std::vector<std::vector<std::string>>& objects);
 
 // An ad service that writes down every call, with the game time of its own clock.
-class ScriptedAds final : public engine::AdService {
+class ScriptedAds final : public game::AdService {
  public:
   // Ready from the n-th readiness query on (1 = the first); never when nullopt.
   std::optional<int> readyFromQuery = 1;
   // What the placement holds once ready; nothing when nullopt.
-  std::optional<engine::AdContent::Kind> content = engine::AdContent::Kind::ShowAd;
+  std::optional<game::AdContent::Kind> content = game::AdContent::Kind::ShowAd;
 
   void initialize(const std::string& gameId, bool testMode) override;
   [[nodiscard]] bool isReady(const std::string& placement) override;
-  [[nodiscard]] std::optional<engine::AdContent> placementContent(const std::string& placement) override;
-  void show(const engine::AdContent& content) override;
+  [[nodiscard]] std::optional<game::AdContent> placementContent(const std::string& placement) override;
+  void show(const game::AdContent& content) override;
   void tick(double dt) override { clock += dt; }
 
   // "initialize <id> <test mode>", "ready <placement>", "content <placement>", "show <placement>".
@@ -54,7 +55,7 @@ class AdsGame {
  public:
   // Uses `ads` when given, else a headless service that is ready at once. The ad
   // counter starts at 0, as in a fresh program.
-  explicit AdsGame(engine::AdService* ads = nullptr);
+  explicit AdsGame(game::AdService* ads = nullptr);
 
   // Adds a scene; build indices follow the order of adding.
   void addScene(const std::string& name, const std::string& text);
@@ -74,12 +75,12 @@ class AdsGame {
   [[nodiscard]] std::vector<engine::Event> adEvents(const std::string& action) const;
 
   engine::Registry registry;
-  engine::Settings settings;
+  game::Settings settings;
   headless::HeadlessAds headlessAds;
   headless::EventRecorder events;
 
  private:
-  engine::AdService& ads_;
+  game::AdService& ads_;
   headless::HeadlessAudio audio_;
   platform::MemoryPreferences prefs_;
   headless::RecordingLinks links_;

@@ -98,7 +98,7 @@ TEST(AdsManager, PollsUntilReadyThenFetchesAndShowsThePlacement) {
 }
 
 TEST(AdsManager, ShowsNothingWhenThePlacementHoldsNoAd) {
-  const std::optional<engine::AdContent::Kind> contents[] = {std::nullopt, engine::AdContent::Kind::Other};
+  const std::optional<game::AdContent::Kind> contents[] = {std::nullopt, game::AdContent::Kind::Other};
   for (const auto& content : contents) {
     SCOPED_TRACE(content ? "other content" : "no content");
     ScriptedAds ads;

@@ -53,7 +53,7 @@ std::unique_ptr<Content> ownLayout() {
 std::unique_ptr<headless::Simulator> simulate(const Content& c) {
   headless::SimOptions options;
   options.printWarnings = false;
-  auto sim = std::make_unique<headless::Simulator>(*c.catalogue, c.registry, engine::Settings{}, options);
+  auto sim = std::make_unique<headless::Simulator>(*c.catalogue, c.registry, game::Settings{}, options);
   sim->frames(1);
   return sim;
 }

@@ -11,7 +11,7 @@ namespace {
 
 using platform::StandinAds;
 
-const engine::AdContent kAd{engine::AdContent::Kind::ShowAd, "video"};
+const game::AdContent kAd{game::AdContent::Kind::ShowAd, "video"};
 
 void tickFor(StandinAds& ads, double seconds) {
   for (double t = 0; t < seconds - 1e-9; t += kDt) ads.tick(kDt);
@@ -39,7 +39,7 @@ TEST(StandinAds, BecomesReadyTheDelayAfterTheFirstInitialise) {
     EXPECT_TRUE(ads.isReady("video"));
     const auto content = ads.placementContent("video");
     ASSERT_TRUE(content);
-    EXPECT_EQ(content->kind, engine::AdContent::Kind::ShowAd);
+    EXPECT_EQ(content->kind, game::AdContent::Kind::ShowAd);
     EXPECT_EQ(content->placement, "video");
   }
 }
@@ -129,7 +129,7 @@ TEST(StandinAds, OpensNoCardForOtherContentOrBeforeInitialising) {
   {
     StandinAds ads(0);
     ads.initialize("4873219", false);
-    ads.show({engine::AdContent::Kind::Other, "video"});
+    ads.show({game::AdContent::Kind::Other, "video"});
     EXPECT_FALSE(ads.cardVisible());
   }
   {
@@ -138,7 +138,7 @@ TEST(StandinAds, OpensNoCardForOtherContentOrBeforeInitialising) {
     ads.initialize("4873219", false);
     ads.show(kAd);
     tickFor(ads, 3);
-    ads.show({engine::AdContent::Kind::ShowAd, "other"});
+    ads.show({game::AdContent::Kind::ShowAd, "other"});
     EXPECT_EQ(ads.cardPlacement(), "video");
     EXPECT_NEAR(ads.secondsShown(), 3, 1e-9);
   }

@@ -35,7 +35,7 @@ class Session : public ::testing::Test {
   std::unique_ptr<game::GameSession> session(game::SessionOptions options,
                                              std::vector<std::string> languages = {"en"}) {
     options.seed = 3;
-    return std::make_unique<game::GameSession>(std::move(options), *catalogue_, registry_, engine::Settings{},
+    return std::make_unique<game::GameSession>(std::move(options), *catalogue_, registry_, game::Settings{},
                                                std::move(languages), diag_, backend_);
   }
   std::string script(const std::string& text) {

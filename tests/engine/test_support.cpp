@@ -6,7 +6,7 @@ namespace enginetest {
 
 std::vector<std::string> calls;
 
-TestGame::TestGame() : HeadlessServices(7) {
+TestGame::TestGame(std::uint64_t seed) : HeadlessServices(seed) {
   calls.clear();
   registry.add<Recorder>("Recorder");
   registry.add<Ticker>("Ticker");
@@ -40,12 +40,23 @@ std::string TestGame::loadError() {
   return "";
 }
 
-void TestGame::start(const std::string& first, double dt) {
+const engine::SceneCatalogue* TestGame::catalogue() {
+  if (catalogue_) return catalogue_.get();
   auto loaded = engine::SceneCatalogue::load(source(), registry);
-  if (auto* e = std::get_if<engine::ContentError>(&loaded)) FAIL() << e->message;
+  if (auto* e = std::get_if<engine::ContentError>(&loaded)) {
+    ADD_FAILURE() << e->message;
+    return nullptr;
+  }
   catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
-  world_ = std::make_unique<engine::World>(
-      *catalogue_, services());
+  return catalogue_.get();
+}
+
+void TestGame::start(const std::string& first, double dt) {
+  catalogue_.reset();  // the files as they are now
+  if (!catalogue()) return;
+  engine::Services withGame = services();
+  if (gameServices) withGame.game = *gameServices;
+  world_ = std::make_unique<engine::World>(*catalogue_, withGame);
   world_->loadScene(first);
   world_->step(dt);
 }

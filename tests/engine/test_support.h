@@ -2,8 +2,10 @@
 // the engine calls, for the engine's own tests.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,13 +59,16 @@ struct Marker : engine::Behaviour {
 
 class TestGame : public headless::HeadlessServices {
  public:
-  TestGame();
+  explicit TestGame(std::uint64_t seed = 7);
   // Adds a scene (index in order of adding) with the given scene file text.
   void addScene(const std::string& name, const std::string& text);
   void addFile(const std::string& relativePath, const std::string& text) { files_[relativePath] = text; }
   // Builds the catalogue (failing the test on an error) and the world; loads `first`
   // and runs one frame.
   void start(const std::string& first, double dt = 1.0 / 60.0);
+  // The catalogue of the scenes added so far, built on first use; null (and a test
+  // failure) when they do not load.
+  const engine::SceneCatalogue* catalogue();
   // The catalogue's error for the current files, or "" when they load.
   std::string loadError();
   void frames(int n, double dt = 1.0 / 60.0);
@@ -74,7 +79,11 @@ class TestGame : public headless::HeadlessServices {
     return o ? o->behaviour<T>() : nullptr;
   }
   engine::World& world() { return *world_; }
+  // True once start() has built a world.
+  [[nodiscard]] bool started() const noexcept { return world_ != nullptr; }
   engine::Registry registry;
+  // The game services the world is built with; when unset, the headless bundle's.
+  std::optional<engine::GameServices> gameServices;
 
  private:
   engine::ContentSource source();

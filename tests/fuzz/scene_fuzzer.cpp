@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/ad_requests.h"
 #include "apps/common/game_setup.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/scene_data.h"
 #include "engine/world.h"
 #include "fuzz_support.h"
+#include "game_settings/settings_service.h"
 #include "json_mutator.h"
 #include "platform/common/memory_preferences.h"
 #include "platform/common/seeded_random.h"
@@ -190,9 +192,12 @@ void play(std::string_view text) {
   platform::SeededRandom random(1);
   headless::HeadlessAds ads;
   headless::EventRecorder events;
-  engine::Settings settings;
+  game::Settings settings;
   g.registry.resetProgramState();
-  engine::World world(catalogue, {audio, prefs, links, log, diag, random, ads, events, settings});
+  engine::GameServices gameServices;
+  game::offerSettings(gameServices, settings);
+  game::offerAds(gameServices, ads);
+  engine::World world(catalogue, {audio, prefs, links, log, diag, random, events, std::move(gameServices)});
   playByHand(world);
 }
 

@@ -6,7 +6,7 @@
 // addresses, and often byte by byte, since the address check reads every byte.
 #include <nlohmann/json.hpp>
 
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 #include "fuzz_support.h"
 #include "json_mutator.h"
 
@@ -65,31 +65,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ++stats.runs;
   checkAddressRule(text);
-  auto parsed = engine::parseSettings(text, "content/settings.json");
-  if (auto* e = std::get_if<engine::SettingsError>(&parsed)) {
+  auto parsed = game::parseSettings(text, "content/settings.json");
+  if (auto* e = std::get_if<game::SettingsError>(&parsed)) {
     ++stats.rejected;
     fuzz::require(fuzz::namesFile(e->message, "content/settings.json"), "a rejection does not name the file",
                   e->message);
     return 0;
   }
-  engine::Settings s = std::get<engine::Settings>(parsed);
+  game::Settings s = std::get<game::Settings>(parsed);
   nlohmann::json pages = nlohmann::json::object();
-  for (std::size_t k = 0; k < engine::kDeviceKinds; ++k) {
-    s.device = static_cast<engine::DeviceKind>(k);
+  for (std::size_t k = 0; k < game::kDeviceKinds; ++k) {
+    s.device = static_cast<game::DeviceKind>(k);
     if (s.storeUrl().empty()) continue;
     fuzz::require(!engine::refuseAddress(s.storeUrl(), s.storeRules), "an accepted store address fails the link check",
                   s.storeUrl());
-    fuzz::require(!engine::refuseLink(s.storeUrl(), s), "the accepted store page cannot be opened", s.storeUrl());
-    pages[std::string(engine::deviceKindName(s.device))] = s.storeUrl();
+    fuzz::require(!game::refuseLink(s.storeUrl(), s), "the accepted store page cannot be opened", s.storeUrl());
+    pages[std::string(game::deviceKindName(s.device))] = s.storeUrl();
   }
-  fuzz::require(engine::validGameId(s.adsGameId), "an accepted game id is not seven digits", s.adsGameId);
+  fuzz::require(game::validGameId(s.adsGameId), "an accepted game id is not seven digits", s.adsGameId);
   const std::string again = nlohmann::json{{"store_urls", pages},
                                            {"store_url_allow_ip_and_port", s.storeRules.allowIpAndPort},
                                            {"ads_game_id", s.adsGameId}}
                                 .dump();
-  auto reread = engine::parseSettings(again, "again.json");
-  fuzz::require(std::holds_alternative<engine::Settings>(reread), "accepted settings written out are rejected", again);
-  const auto& r = std::get<engine::Settings>(reread);
+  auto reread = game::parseSettings(again, "again.json");
+  fuzz::require(std::holds_alternative<game::Settings>(reread), "accepted settings written out are rejected", again);
+  const auto& r = std::get<game::Settings>(reread);
   fuzz::require(r.storePages == s.storePages && r.adsGameId == s.adsGameId, "accepted settings do not read back the same",
                 again);
   return 0;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
                                                unsigned seed) {
   const auto accepts = [](std::string_view text) {
-    return std::holds_alternative<engine::Settings>(engine::parseSettings(text, "content/settings.json"));
+    return std::holds_alternative<game::Settings>(game::parseSettings(text, "content/settings.json"));
   };
   return fuzz::mutateJson(data, size, maxSize, seed, words(), 6, accepts);
 }

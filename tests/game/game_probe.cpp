@@ -20,7 +20,7 @@ std::variant<std::unique_ptr<GameContent>, std::string> loadGame(const std::opti
   content->catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
   auto settings = game::loadGameSettings(std::nullopt, content->dir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
-  content->settings = std::get<engine::Settings>(settings);
+  content->settings = std::get<game::Settings>(settings);
   return content;
 }
 

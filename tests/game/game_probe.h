@@ -14,7 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 #include "engine/world.h"
 
 namespace gameprobe {
@@ -23,7 +23,7 @@ namespace gameprobe {
 struct GameContent {
   engine::Registry registry;
   std::unique_ptr<engine::SceneCatalogue> catalogue;
-  engine::Settings settings;
+  game::Settings settings;
   std::string dir;  // the content folder it came from
 };
 

@@ -36,7 +36,7 @@ struct Game {
     catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
     headless::SimOptions options;
     options.start = "S";
-    sim = std::make_unique<headless::Simulator>(*catalogue, registry, engine::Settings{}, options);
+    sim = std::make_unique<headless::Simulator>(*catalogue, registry, game::Settings{}, options);
     sim->frames(1);
   }
   engine::GameObject& a() { return *sim->byName("a"); }

@@ -12,7 +12,7 @@ namespace gametest {
 namespace {
 
 std::uint64_t enter(const engine::SceneCatalogue& catalogue, const engine::Registry& registry,
-                    const engine::Settings& settings, const std::string& scene) {
+                    const game::Settings& settings, const std::string& scene) {
   headless::SimOptions options;
   options.start = scene;
   options.seed = 7;

@@ -70,7 +70,7 @@ void Play::start(const std::string& scene, double dt) {
   options.start = scene;
   options.seed = seed;
   options.printWarnings = false;
-  sim_ = std::make_unique<headless::Simulator>(*catalogue_, registry, engine::Settings{}, options);
+  sim_ = std::make_unique<headless::Simulator>(*catalogue_, registry, game::Settings{}, options);
   sim_->setDt(dt);
   sim_->frames(1);
   if (!world().currentScene() || world().currentScene()->name != scene)

@@ -161,8 +161,8 @@ TEST(MainMenuRate, NoStoreButtonIsReachableWithoutAQuestion) {
 }
 
 TEST(MainMenuRate, OpensTheConfiguredAddressAndNothingElse) {
-  engine::Settings own = RealGame::settings();
-  own.storePages = engine::Settings::allPages("https://apps.example.org/little-sorters");
+  game::Settings own = RealGame::settings();
+  own.storePages = game::Settings::allPages("https://apps.example.org/little-sorters");
   RealGame g("MainMenu", &own);
   g.tap(rateButton(g));
   for (const char* name : {"rate_question_1", "rate_question_2"})
@@ -176,17 +176,17 @@ TEST(MainMenuRate, OpensTheConfiguredAddressAndNothingElse) {
 // button is not there at all, and the rest of the menu is as before.
 TEST(MainMenuRate, EachDeviceOpensItsOwnStoreAndWithoutOneTheRateButtonIsHidden) {
   struct Case {
-    engine::DeviceKind device;
+    game::DeviceKind device;
     const char* page;  // empty: none for this device
   };
-  engine::Settings own = RealGame::settings();
-  own.storePages = engine::Settings::allPages("");
-  own.storePages[static_cast<std::size_t>(engine::DeviceKind::Android)] = "https://play.example.org/app";
-  own.storePages[static_cast<std::size_t>(engine::DeviceKind::Ios)] = "https://apps.example.org/app/id1";
-  for (const Case& c : {Case{engine::DeviceKind::Android, "https://play.example.org/app"},
-                        Case{engine::DeviceKind::Ios, "https://apps.example.org/app/id1"},
-                        Case{engine::DeviceKind::Linux, ""}, Case{engine::DeviceKind::Other, ""}}) {
-    SCOPED_TRACE(std::string(engine::deviceKindName(c.device)));
+  game::Settings own = RealGame::settings();
+  own.storePages = game::Settings::allPages("");
+  own.storePages[static_cast<std::size_t>(game::DeviceKind::Android)] = "https://play.example.org/app";
+  own.storePages[static_cast<std::size_t>(game::DeviceKind::Ios)] = "https://apps.example.org/app/id1";
+  for (const Case& c : {Case{game::DeviceKind::Android, "https://play.example.org/app"},
+                        Case{game::DeviceKind::Ios, "https://apps.example.org/app/id1"},
+                        Case{game::DeviceKind::Linux, ""}, Case{game::DeviceKind::Other, ""}}) {
+    SCOPED_TRACE(std::string(game::deviceKindName(c.device)));
     own.device = c.device;
     RealGame g("MainMenu", &own);
     g.sim().frames(1);

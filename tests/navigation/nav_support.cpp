@@ -60,7 +60,7 @@ std::string Game::currentScene() const {
   return entered.empty() ? std::string() : entered.back().name;
 }
 
-void Game::build(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, engine::Settings settings,
+void Game::build(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, game::Settings settings,
                  headless::SimOptions options) {
   options.printWarnings = false;
   sim_ = std::make_unique<headless::Simulator>(catalogue, registry, std::move(settings), std::move(options));
@@ -91,7 +91,7 @@ namespace {
 struct RealContent {
   engine::Registry registry;
   std::unique_ptr<engine::SceneCatalogue> catalogue;
-  engine::Settings settings;
+  game::Settings settings;
   RealContent() {
     game::registerGame(registry);
     const std::string dir = game::findContentDir({});
@@ -100,7 +100,7 @@ struct RealContent {
     catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
     auto s = game::loadGameSettings({}, dir);
     if (auto* e = std::get_if<std::string>(&s)) throw std::runtime_error(*e);
-    settings = std::get<engine::Settings>(s);
+    settings = std::get<game::Settings>(s);
   }
 };
 const RealContent& realContent() {
@@ -111,9 +111,9 @@ const RealContent& realContent() {
 
 const engine::Registry& RealGame::registry() { return realContent().registry; }
 const engine::SceneCatalogue& RealGame::catalogue() { return *realContent().catalogue; }
-const engine::Settings& RealGame::settings() { return realContent().settings; }
+const game::Settings& RealGame::settings() { return realContent().settings; }
 
-RealGame::RealGame(const std::string& start, engine::Settings* settingsOverride, std::uint64_t seed) {
+RealGame::RealGame(const std::string& start, game::Settings* settingsOverride, std::uint64_t seed) {
   headless::SimOptions options;
   options.start = start;
   options.seed = seed;
@@ -155,7 +155,7 @@ SmallGame::SmallGame(const std::vector<std::pair<std::string, std::string>>& sce
   catalogue_ = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
   headless::SimOptions options;
   options.start = start.empty() ? scenes.front().first : start;
-  build(*catalogue_, registry_, engine::Settings{}, options);
+  build(*catalogue_, registry_, game::Settings{}, options);
 }
 
 }  // namespace navtest

@@ -13,7 +13,7 @@
 
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 #include "platform/headless/simulator.h"
 
 namespace navtest {
@@ -54,7 +54,7 @@ class Game {
   [[nodiscard]] double now() const { return sim_->world().time(); }
 
  protected:
-  void build(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, engine::Settings settings,
+  void build(const engine::SceneCatalogue& catalogue, const engine::Registry& registry, game::Settings settings,
              headless::SimOptions options);
   std::unique_ptr<headless::Simulator> sim_;
 };
@@ -62,13 +62,13 @@ class Game {
 // The game's own registry, content and settings (read once per test program).
 class RealGame final : public Game {
  public:
-  explicit RealGame(const std::string& start = "MainMenu", engine::Settings* settings = nullptr,
+  explicit RealGame(const std::string& start = "MainMenu", game::Settings* settings = nullptr,
                     std::uint64_t seed = 1);
   // With the content's languages and the options' start, system languages and preferences.
   explicit RealGame(headless::SimOptions options);
   static const engine::Registry& registry();
   static const engine::SceneCatalogue& catalogue();
-  static const engine::Settings& settings();
+  static const game::Settings& settings();
 };
 
 // The first object named `name` below `root` (depth first), or null.

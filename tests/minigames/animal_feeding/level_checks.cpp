@@ -113,7 +113,7 @@ namespace {
 struct Content {
   engine::Registry registry;
   std::unique_ptr<engine::SceneCatalogue> catalogue;
-  engine::Settings settings;
+  game::Settings settings;
 };
 
 const Content& content() {
@@ -128,7 +128,7 @@ const Content& content() {
     }
     c->catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(cat)));
     auto settings = game::loadGameSettings({}, dir);
-    if (auto* s = std::get_if<engine::Settings>(&settings)) c->settings = *s;
+    if (auto* s = std::get_if<game::Settings>(&settings)) c->settings = *s;
     return c;
   }();
   return *loaded;

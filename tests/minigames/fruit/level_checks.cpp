@@ -20,7 +20,7 @@ namespace {
 struct GameContent {
   engine::Registry registry;
   std::unique_ptr<engine::SceneCatalogue> catalogue;
-  engine::Settings settings;
+  game::Settings settings;
 };
 
 const GameContent& gameContent() {
@@ -33,7 +33,7 @@ const GameContent& gameContent() {
     c->catalogue = std::make_unique<engine::SceneCatalogue>(std::move(std::get<engine::SceneCatalogue>(loaded)));
     auto settings = game::loadGameSettings({}, dir);
     if (auto* e = std::get_if<std::string>(&settings)) throw std::runtime_error(*e);
-    c->settings = std::get<engine::Settings>(settings);
+    c->settings = std::get<game::Settings>(settings);
     return c;
   }();
   return *content;

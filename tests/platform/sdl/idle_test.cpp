@@ -86,7 +86,7 @@ TEST(IdleTiming, ATimedSceneChangeFiresOnTimeAfterASleep) {
   ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(content)) << std::get<std::string>(content);
   headless::SimOptions options;
   options.printWarnings = false;
-  headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, engine::Settings{}, options);
+  headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, game::Settings{}, options);
   sim.frames(2);
   ASSERT_TRUE(sim.byName("button_start")) << "no \"button_start\" in \"MainMenu\": the start button is missing or renamed";
   std::istringstream tap("tap name=button_start\n");

@@ -38,7 +38,7 @@ TEST(LaunchOptions, EveryOptionLandsInItsField) {
   EXPECT_EQ(o.settingsFile, "st.json");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_EQ(o.assetsDir, "a");
-  EXPECT_EQ(o.device, engine::DeviceKind::Ios);
+  EXPECT_EQ(o.device, game::DeviceKind::Ios);
 }
 
 TEST(LaunchOptions, BadArgumentsSayWhatIsWrong) {

@@ -23,7 +23,7 @@ class RealContent : public ::testing::Test {
     headless::SimOptions options;
     options.seed = 7;
     options.printWarnings = false;
-    return std::make_unique<headless::Simulator>(*catalogue_, registry_, engine::Settings{}, options);
+    return std::make_unique<headless::Simulator>(*catalogue_, registry_, game::Settings{}, options);
   }
   static std::vector<std::string> lines(headless::Simulator& sim) {
     std::vector<std::string> out;

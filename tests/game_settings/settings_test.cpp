@@ -2,28 +2,28 @@
 // https, to a plain host name.
 #include <gtest/gtest.h>
 
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 
 namespace {
 
-using engine::DeviceKind;
+using game::DeviceKind;
 
-engine::Settings parsed(const char* text) {
-  auto r = engine::parseSettings(text, "s.json");
-  if (auto* e = std::get_if<engine::SettingsError>(&r)) ADD_FAILURE() << text << " gave " << e->message;
-  return std::holds_alternative<engine::Settings>(r) ? std::get<engine::Settings>(r) : engine::Settings{};
+game::Settings parsed(const char* text) {
+  auto r = game::parseSettings(text, "s.json");
+  if (auto* e = std::get_if<game::SettingsError>(&r)) ADD_FAILURE() << text << " gave " << e->message;
+  return std::holds_alternative<game::Settings>(r) ? std::get<game::Settings>(r) : game::Settings{};
 }
 
 }  // namespace
 
 TEST(Settings, DefaultsAndBadValuesAreReportedWithFileAndPlace) {
-  auto ok = engine::parseSettings(R"({"store_url": "https://example.org/app", "ads_game_id": "1234567"})", "s.json");
-  ASSERT_TRUE(std::holds_alternative<engine::Settings>(ok));
-  EXPECT_EQ(std::get<engine::Settings>(ok).adsGameId, "1234567");
-  auto defaults = engine::parseSettings("{}", "s.json");
-  ASSERT_TRUE(std::holds_alternative<engine::Settings>(defaults));
-  EXPECT_FALSE(engine::refuseAddress(std::get<engine::Settings>(defaults).storeUrl()));
-  EXPECT_TRUE(engine::validGameId(std::get<engine::Settings>(defaults).adsGameId));
+  auto ok = game::parseSettings(R"({"store_url": "https://example.org/app", "ads_game_id": "1234567"})", "s.json");
+  ASSERT_TRUE(std::holds_alternative<game::Settings>(ok));
+  EXPECT_EQ(std::get<game::Settings>(ok).adsGameId, "1234567");
+  auto defaults = game::parseSettings("{}", "s.json");
+  ASSERT_TRUE(std::holds_alternative<game::Settings>(defaults));
+  EXPECT_FALSE(engine::refuseAddress(std::get<game::Settings>(defaults).storeUrl()));
+  EXPECT_TRUE(game::validGameId(std::get<game::Settings>(defaults).adsGameId));
 
   struct Case {
     const char* text;
@@ -46,10 +46,10 @@ TEST(Settings, DefaultsAndBadValuesAreReportedWithFileAndPlace) {
                         Case{R"({"ads_game_id": "12a4567"})", "s.json: ads_game_id: expected seven decimal digits"},
                         Case{R"({"colour": "red"})", "s.json: colour: unknown setting"},
                         Case{R"({"store_url": )", "s.json: malformed JSON"}}) {
-    auto r = engine::parseSettings(c.text, "s.json");
-    ASSERT_TRUE(std::holds_alternative<engine::SettingsError>(r)) << c.text;
-    EXPECT_EQ(std::get<engine::SettingsError>(r).message.rfind(c.message, 0), 0u)
-        << c.text << " gave " << std::get<engine::SettingsError>(r).message;
+    auto r = game::parseSettings(c.text, "s.json");
+    ASSERT_TRUE(std::holds_alternative<game::SettingsError>(r)) << c.text;
+    EXPECT_EQ(std::get<game::SettingsError>(r).message.rfind(c.message, 0), 0u)
+        << c.text << " gave " << std::get<game::SettingsError>(r).message;
   }
 }
 
@@ -68,32 +68,32 @@ TEST(Settings, EachDeviceGetsItsOwnStorePageOrTheSingleAddressOrNone) {
     DeviceKind device;
     std::string page;
   };
-  for (const Case& c : {Case{"{}", DeviceKind::Ios, std::string(engine::kDefaultStorePage)},
-                        Case{"{}", DeviceKind::Linux, std::string(engine::kDefaultStorePage)},
+  for (const Case& c : {Case{"{}", DeviceKind::Ios, std::string(game::kDefaultStorePage)},
+                        Case{"{}", DeviceKind::Linux, std::string(game::kDefaultStorePage)},
                         Case{singleOnly, DeviceKind::Android, any}, Case{singleOnly, DeviceKind::Other, any},
                         Case{ownOnly, DeviceKind::Android, play}, Case{ownOnly, DeviceKind::Ios, apple},
                         Case{ownOnly, DeviceKind::Windows, ""}, Case{ownOnly, DeviceKind::Other, ""},
                         Case{fallbackAndOwn, DeviceKind::Ios, apple}, Case{fallbackAndOwn, DeviceKind::Macos, any},
                         Case{R"({"store_urls": {}})", DeviceKind::Android, ""}}) {
-    engine::Settings s = parsed(c.text.c_str());
+    game::Settings s = parsed(c.text.c_str());
     s.device = c.device;
-    EXPECT_EQ(s.storeUrl(), c.page) << c.text << " on " << engine::deviceKindName(c.device);
+    EXPECT_EQ(s.storeUrl(), c.page) << c.text << " on " << game::deviceKindName(c.device);
     if (c.page.empty())
-      EXPECT_TRUE(engine::refuseLink(play, s)) << "no page, no link";
+      EXPECT_TRUE(game::refuseLink(play, s)) << "no page, no link";
     else
-      EXPECT_FALSE(engine::refuseLink(c.page, s));
+      EXPECT_FALSE(game::refuseLink(c.page, s));
   }
-  for (std::size_t k = 0; k < engine::kDeviceKinds; ++k) {
+  for (std::size_t k = 0; k < game::kDeviceKinds; ++k) {
     const auto kind = static_cast<DeviceKind>(k);
-    EXPECT_EQ(engine::deviceKindNamed(engine::deviceKindName(kind)), kind);
+    EXPECT_EQ(game::deviceKindNamed(game::deviceKindName(kind)), kind);
   }
-  EXPECT_FALSE(engine::deviceKindNamed("iphone"));
+  EXPECT_FALSE(game::deviceKindNamed("iphone"));
 }
 
 TEST(Links, HostileAddressesAreRefused) {
-  engine::Settings s;
-  s.storePages = engine::Settings::allPages("https://play.example.com/store/apps/details?id=game");
-  EXPECT_FALSE(engine::refuseLink(s.storeUrl(), s));
+  game::Settings s;
+  s.storePages = game::Settings::allPages("https://play.example.com/store/apps/details?id=game");
+  EXPECT_FALSE(game::refuseLink(s.storeUrl(), s));
   for (const char* bad : {
            "https://play.example.com/store/apps/details?id=game; rm -rf ~",
            "https://play.example.com/store/apps/details?id=game`reboot`",
@@ -113,7 +113,7 @@ TEST(Links, HostileAddressesAreRefused) {
            "https://user@play.example.com/store/apps/details?id=game",
            "",
        })
-    EXPECT_TRUE(engine::refuseLink(bad, s)) << bad;
+    EXPECT_TRUE(game::refuseLink(bad, s)) << bad;
 }
 
 // The address check on its own, as a settings file meets it: each hostile address is
@@ -184,7 +184,7 @@ TEST(Links, IpAddressesAndPortsOnlyWhenTheSettingsAskForThem) {
                           "https://play.example.com:0/", "https://play.example.com:8x/", "https://0x7f.1/"})
     EXPECT_TRUE(engine::refuseAddress(url, lenient)) << url;
 
-  engine::Settings s = parsed(R"({"store_url_allow_ip_and_port": true, "store_url": "https://127.0.0.1:8443/store"})");
+  game::Settings s = parsed(R"({"store_url_allow_ip_and_port": true, "store_url": "https://127.0.0.1:8443/store"})");
   EXPECT_EQ(s.storeUrl(), "https://127.0.0.1:8443/store");
-  EXPECT_FALSE(engine::refuseLink(s.storeUrl(), s));
+  EXPECT_FALSE(game::refuseLink(s.storeUrl(), s));
 }

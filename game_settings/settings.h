@@ -18,9 +18,10 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/services.h"
 #include "engine/web_address.h"
 
-namespace engine {
+namespace game {
 
 // The kinds of device whose app stores can each have a page of the game. Other: a
 // system none of the stores serves.
@@ -39,7 +40,7 @@ struct Settings {
   // The store page for each kind of device (indexed by DeviceKind); empty where there is none.
   std::array<std::string, kDeviceKinds> storePages = allPages(kDefaultStorePage);
   // What a store page may be beyond a plain host name.
-  AddressRules storeRules;
+  engine::AddressRules storeRules;
   // The kind of device the game runs on: the platform tells it at start.
   DeviceKind device = DeviceKind::Android;
   std::string adsGameId = "4873219";
@@ -66,7 +67,18 @@ struct SettingsError {
 // Why an address may not be opened, or nullopt when it may: only this device's store
 // page, and only when it passes the address check.
 [[nodiscard]] std::optional<std::string> refuseLink(std::string_view url, const Settings& settings);
+// The link check of a world: refuseLink with these settings.
+class StoreLinkCheck final : public engine::LinkCheck {
+ public:
+  explicit StoreLinkCheck(const Settings& settings) : settings_(settings) {}
+  [[nodiscard]] std::optional<std::string> refuse(std::string_view url) const override {
+    return refuseLink(url, settings_);
+  }
+
+ private:
+  const Settings& settings_;
+};
 // True when `id` is a seven-digit decimal game identifier.
 [[nodiscard]] bool validGameId(std::string_view id) noexcept;
 
-}  // namespace engine
+}  // namespace game

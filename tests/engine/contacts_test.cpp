@@ -10,8 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/trigger_grid.h"
-#include "platform/common/seeded_random.h"
-#include "fixture.h"
+#include "fast_path_fixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "engine/settings.h"
+#include "game_settings/settings.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/read_file.h"
 
-namespace engine {
+namespace game {
 
 namespace {
 
@@ -36,12 +36,12 @@ std::optional<std::string> readStoreUrls(const nlohmann::json& value, StoreKeys&
 std::optional<std::string> applyStoreKeys(const StoreKeys& keys, Settings& s) {
   if (!keys.any) return std::nullopt;
   if (keys.fallback) {
-    if (auto why = refuseAddress(*keys.fallback, s.storeRules)) return "store_url: " + *why;
+    if (auto why = engine::refuseAddress(*keys.fallback, s.storeRules)) return "store_url: " + *why;
   }
   for (std::size_t k = 0; k < kDeviceKinds; ++k) {
     const auto& own = keys.perKind[k];
     if (own) {
-      if (auto why = refuseAddress(*own, s.storeRules)) return "store_urls." + std::string(kKindNames[k]) + ": " + *why;
+      if (auto why = engine::refuseAddress(*own, s.storeRules)) return "store_urls." + std::string(kKindNames[k]) + ": " + *why;
     }
     s.storePages[k] = own ? *own : keys.fallback.value_or("");
   }
@@ -66,7 +66,7 @@ bool validGameId(std::string_view id) noexcept {
 }
 
 std::optional<std::string> refuseLink(std::string_view url, const Settings& settings) {
-  if (auto why = refuseAddress(url, settings.storeRules)) return why;
+  if (auto why = engine::refuseAddress(url, settings.storeRules)) return why;
   if (settings.storeUrl().empty()) return "this device has no store page";
   if (url != settings.storeUrl()) return "address is not the game's store page";
   return std::nullopt;
@@ -107,9 +107,9 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
 
 std::variant<Settings, SettingsError> loadSettings(const std::string& path) {
   int error = 0;
-  const std::optional<std::string> text = readFile(path, &error);
-  if (!text) return SettingsError{path + ": the settings cannot be read (" + failureReason(error) + ")"};
+  const std::optional<std::string> text = engine::readFile(path, &error);
+  if (!text) return SettingsError{path + ": the settings cannot be read (" + engine::failureReason(error) + ")"};
   return parseSettings(*text, path);
 }
 
-}  // namespace engine
+}  // namespace game

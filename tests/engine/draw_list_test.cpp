@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fixture.h"
+#include "fast_path_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // at the start of the pass: an object switched off during the updates gets no further
 // update; a copy spawned during the updates gets its first update in the next frame, but
 // falls and is drawn in this one, as the bodies and the drawing come after the updates.
-#include "fixture.h"
+#include "fast_path_fixture.h"
 
 namespace {
 

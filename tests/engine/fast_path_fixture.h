@@ -11,10 +11,8 @@
 
 #include "engine/game_object.h"
 #include "engine/registry.h"
-#include "engine/scene_catalogue.h"
 #include "engine/world.h"
-#include "platform/headless/headless_services.h"
-#include "platform/headless/service_bundle.h"
+#include "test_support.h"
 
 namespace benchtest {
 
@@ -68,23 +66,13 @@ struct Spawner final : engine::Behaviour {
   }
 };
 
-class Fixture : public headless::HeadlessServices {
+// The engine's test game with the behaviours above.
+class Fixture : public enginetest::TestGame {
  public:
   Fixture();
-  // Adds a scene (build index in order of adding).
-  void addScene(const std::string& name, const std::string& text);
-  // Builds the catalogue; null (and a test failure) when it does not load.
-  const engine::SceneCatalogue* catalogue();
-  // A world on the catalogue, with `first` loaded and one frame run; null as above.
+  // A world with `first` loaded and one frame run; null (and a test failure) when the
+  // scenes do not load.
   engine::World* start(const std::string& first);
-  engine::GameObject* obj(const std::string& name);
-
-  engine::Registry registry;
-
- private:
-  std::vector<std::pair<std::string, std::string>> scenes_;
-  std::unique_ptr<engine::SceneCatalogue> catalogue_;
-  std::unique_ptr<engine::World> world_;
 };
 
 }  // namespace benchtest

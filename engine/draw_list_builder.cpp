@@ -1,0 +1,157 @@
+#include "engine/draw_list_builder.h"
+
+#include <algorithm>
+
+#include "engine/animation.h"
+#include "engine/prefetch.h"
+#include "engine/scene_catalogue.h"
+
+namespace engine {
+
+void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCatalogue& catalogue, DrawList& out) {
+  // By sorting order, then scene order. Frame after frame the same orders hold the same
+  // number of items as a rule: then the last frame's counts say where each item goes and
+  // one pass writes it there. When they do not, a first pass finds what shows and the
+  // orders and the second writes each item into its place: in turn when already sorted,
+  // by a counting sort when the orders are small numbers, else by sorting small keys.
+  constexpr std::uint8_t kShape = 1, kSprite = 2;
+  auto& items = out.items;
+  const auto partsOf = [&](const DrawnObject& d) -> std::uint8_t {
+    if (!d.object->activeInHierarchy()) return 0;
+    return static_cast<std::uint8_t>((d.shape && d.shape->enabled ? kShape : 0) |
+                                     (d.sprite && d.sprite->enabled && !d.sprite->sprite.empty() ? kSprite : 0));
+  };
+  // Writes the items of one entry (its shape, then its picture) where place(order) says;
+  // false when it has no place for one.
+  const auto write = [&](const DrawnObject& entry, std::uint8_t parts, auto&& place) {
+    Keyframe key;
+    if (AnimationPlayer* a = entry.animation; a && !a->current().empty())
+      if (const AnimationClip* clip = catalogue.clip(a->current())) key = sampleClip(*clip, a->time());
+    const Vec3 p = entry.object->position();
+    const bool tinted = key.tint != Color{};
+    const auto tint = [&](Color c) {
+      if (!tinted) return c;
+      return Color{static_cast<std::uint8_t>(c.r * key.tint.r / 255), static_cast<std::uint8_t>(c.g * key.tint.g / 255),
+                   static_cast<std::uint8_t>(c.b * key.tint.b / 255),
+                   static_cast<std::uint8_t>(c.a * key.tint.a / 255)};
+    };
+    if (parts & kShape) {
+      const ShapeRenderer& s = *entry.shape;
+      DrawItem* d = place(s.order);
+      if (!d) return false;
+      *d = DrawItem{};
+      d->kind = DrawItem::Kind::Shape;
+      d->shape = s.kind;
+      d->center = {p.x + key.offset.x, p.y + key.offset.y};
+      d->size = s.size * key.scale;
+      d->rotation = key.rotation;
+      d->corner = s.corner * key.scale;
+      d->color = tint(s.color);
+      d->outline = tint(s.outline);
+      d->outlineWidth = s.outlineWidth;
+      d->order = s.order;
+    }
+    if (parts & kSprite) {
+      const SpriteRenderer& s = *entry.sprite;
+      DrawItem* d = place(s.order);
+      if (!d) return false;
+      *d = DrawItem{};
+      d->kind = DrawItem::Kind::Sprite;
+      d->sprite = &s.sprite;
+      d->center = {p.x + key.offset.x, p.y + key.offset.y};
+      d->size = s.size * key.scale;
+      d->rotation = key.rotation;
+      d->color = tint(s.color);
+      d->order = s.order;
+    }
+    return true;
+  };
+
+  if (planned_) {
+    fill_.assign(planCount_.size(), 0);
+    const auto planned = [&](int order) -> DrawItem* {
+      const long long i = static_cast<long long>(order) - planLowest_;
+      if (i < 0 || i >= static_cast<long long>(planCount_.size())) return nullptr;
+      const auto at = static_cast<std::size_t>(i);
+      if (fill_[at] == planCount_[at]) return nullptr;
+      return &items[planStart_[at] + fill_[at]++];
+    };
+    bool fits = true;
+    for (std::size_t k = 0; k < drawn.size() && fits; ++k) {
+      prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.object; });
+      prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
+      if (const std::uint8_t parts = partsOf(drawn[k])) fits = write(drawn[k], parts, planned);
+    }
+    if (fits && fill_ == planCount_) return;
+  }
+
+  parts_.resize(drawn.size());
+  orders_.clear();
+  bool sorted = true;
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    const DrawnObject& d = drawn[k];
+    prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.object; });
+    prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
+    const std::uint8_t parts = partsOf(d);
+    if (parts & kShape) {
+      sorted = sorted && (orders_.empty() || orders_.back() <= d.shape->order);
+      orders_.push_back(d.shape->order);
+    }
+    if (parts & kSprite) {
+      sorted = sorted && (orders_.empty() || orders_.back() <= d.sprite->order);
+      orders_.push_back(d.sprite->order);
+    }
+    parts_[k] = parts;
+  }
+  const std::size_t total = orders_.size();
+  enum class Placing { InTurn, ByOrder, ByKey } placing = Placing::InTurn;
+  int lowest = 0;
+  planned_ = false;
+  if (total > 0) {
+    const auto [lo, hi] = std::minmax_element(orders_.begin(), orders_.end());
+    lowest = *lo;
+    const auto spread = static_cast<std::size_t>(static_cast<long long>(*hi) - lowest) + 1;
+    if (spread <= total + 64) {
+      // Counts per order: the counting sort's runs, and the plan for the next frame.
+      planCount_.assign(spread, 0);
+      for (const int order : orders_) ++planCount_[static_cast<std::size_t>(order - lowest)];
+      planStart_.resize(spread);
+      std::uint32_t run = 0;
+      for (std::size_t i = 0; i < spread; ++i) {
+        planStart_[i] = run;
+        run += planCount_[i];
+      }
+      planLowest_ = lowest;
+      planned_ = true;
+      if (!sorted) {
+        placing = Placing::ByOrder;
+        place_ = planStart_;
+      }
+    } else if (!sorted) {
+      placing = Placing::ByKey;
+      keys_.clear();
+      for (std::size_t i = 0; i < total; ++i) keys_.emplace_back(orders_[i], static_cast<std::uint32_t>(i));
+      std::sort(keys_.begin(), keys_.end());  // the index breaks ties: stable
+      place_.resize(total);
+      for (std::size_t i = 0; i < total; ++i) place_[keys_[i].second] = static_cast<std::uint32_t>(i);
+    }
+  }
+  if (items.size() != total) items.resize(total);
+  std::size_t next = 0;  // the next item in scene order
+  const auto place = [&](int) -> DrawItem* {
+    const std::size_t i = next++;
+    switch (placing) {
+      case Placing::InTurn:
+        return &items[i];
+      case Placing::ByOrder:
+        return &items[place_[static_cast<std::size_t>(orders_[i] - lowest)]++];
+      case Placing::ByKey:
+        break;
+    }
+    return &items[place_[i]];
+  };
+  for (std::size_t k = 0; k < drawn.size(); ++k)
+    if (parts_[k] != 0) write(drawn[k], parts_[k], place);
+}
+
+}  // namespace engine

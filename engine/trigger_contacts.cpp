@@ -1,0 +1,46 @@
+#include "engine/trigger_contacts.h"
+
+#include <algorithm>
+
+#include "engine/prefetch.h"
+
+namespace engine {
+
+void ContactSet::reset(std::size_t count) {
+  unsigned bits = 4;
+  while ((std::size_t{1} << bits) < 2 * count) ++bits;
+  slots_.assign(std::size_t{1} << bits, 0);
+  shift_ = 64 - bits;
+}
+
+const std::vector<TriggerContacts::Contact>& TriggerContacts::begin(const Colliders& colliders) {
+  grid_.clear();
+  place_.clear();
+  for (std::size_t k = 0; k < colliders.size(); ++k) {
+    prefetchAhead<std::pair<GameObject*, Collider*>>(colliders, k,
+                                                     [](const auto& e) -> const void* { return e.second; });
+    auto [object, c] = colliders[k];
+    if (!c->enabled || !object->activeInHierarchy()) continue;
+    grid_.add(colliderShape(*c, object->position().xy()));
+    place_.push_back(static_cast<std::uint32_t>(k));
+  }
+  const auto& pairs = grid_.find();
+  // A pair that did not overlap in the last frame is a new contact.
+  freshKeys_.clear();
+  current_.reset(pairs.size());
+  for (auto [i, j] : pairs) {
+    const std::uint64_t key = ContactSet::key(place_[i], place_[j]);
+    if (!previous_.contains(key)) freshKeys_.push_back(key);
+    current_.insert(key);
+  }
+  std::swap(previous_, current_);
+  // The list holds the colliders in scene order, so a key (lower place first) sorts as
+  // the pair of objects does.
+  std::sort(freshKeys_.begin(), freshKeys_.end());
+  fresh_.clear();
+  for (const std::uint64_t key : freshKeys_)
+    fresh_.emplace_back(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xFFFFFFFFu));
+  return fresh_;
+}
+
+}  // namespace engine
