@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "navigation/main_menu.h"
-#include "navigation/scenes.h"
 #include "platform/web/browser_languages.h"
 #include "platform/web/browser_loop.h"
 #include "platform/web/browser_pages.h"
@@ -44,8 +42,9 @@ desktop::SdlStyle browserStyle() {
 
 BrowserBackend::BrowserBackend(desktop::Window& window, desktop::Graphics& graphics, engine::PreferenceStore& prefs,
                                engine::Diagnostics& diag, synth::SoundRecipe sounds, desktop::StartClock& clock,
-                               bool startTimes)
-    : SdlBackend(window, graphics, prefs, diag, std::move(sounds), clock, startTimes, stdout) {}
+                               bool startTimes, StoredChoiceChanged storedChoiceChanged)
+    : SdlBackend(window, graphics, prefs, diag, std::move(sounds), clock, startTimes, stdout),
+      storedChoiceChanged_(std::move(storedChoiceChanged)) {}
 
 std::vector<std::string> BrowserBackend::preferredLanguages() { return browserLanguages(); }
 
@@ -68,21 +67,9 @@ void BrowserBackend::stopped() {
 
 bool BrowserBackend::handleOwnEvent(const SDL_Event& event) {
   if (event.type != preferencesChangedEvent()) return false;
-  followStoredSound();
-  return true;
-}
-
-// The main menu is entered anew, so that its audio button shows and applies the choice as
-// it does at every entry (a tap then does what its picture shows); in any other scene the
-// game's sound follows it at once.
-void BrowserBackend::followStoredSound() {
-  engine::World& w = world();
-  const engine::SceneDef* scene = w.currentScene();
-  if (scene && scene->name == game::scenes::kMainMenu.name)
-    w.loadScene(game::scenes::kMainMenu.name);
-  else
-    w.setAudioPaused(!game::MainMenu::soundOn(w.preference(game::MainMenu::kMusicKey)));
+  if (storedChoiceChanged_) storedChoiceChanged_(world());
   wake();
+  return true;
 }
 
 void BrowserBackend::runLoop() {

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,15 @@ namespace web {
 
 class BrowserBackend final : public desktop::SdlBackend {
  public:
+  // What the game does when another tab has changed a stored choice (the page's storage
+  // event): the game's own rule, given by the composition root.
+  using StoredChoiceChanged = std::function<void(engine::World&)>;
+
   // As desktop::SdlBackend; the game's debug log goes to stdout, which the page shows as
   // its console's log (the lines that are not events).
   BrowserBackend(desktop::Window& window, desktop::Graphics& graphics, engine::PreferenceStore& prefs,
-                 engine::Diagnostics& diag, synth::SoundRecipe sounds, desktop::StartClock& clock, bool startTimes);
+                 engine::Diagnostics& diag, synth::SoundRecipe sounds, desktop::StartClock& clock, bool startTimes,
+                 StoredChoiceChanged storedChoiceChanged);
 
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;
   void sceneEntered(const std::string& name) override;
@@ -36,8 +42,8 @@ class BrowserBackend final : public desktop::SdlBackend {
   void laterFramePresented() override;
   bool handleOwnEvent(const SDL_Event& event) override;
   void stopped() override;
-  // Another tab changed the stored sound choice.
-  void followStoredSound();
+
+  StoredChoiceChanged storedChoiceChanged_;
 };
 
 }  // namespace web
