@@ -235,39 +235,29 @@ t0=$(date +%s%N)
 t1=$(date +%s%N)
 sim_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", (b - a) / 1e9 }')
 
-# ---- the desktop game
-measure_desktop() {
-  local game="$build/little-sorters" probe="$build/libpresent-probe.so"
+# ---- the desktop game, and its drawing, each run inside a display server
+# Runs `scripts/bench.sh --KIND-inner GAME PROBE OUT WORK EXTRA...` under Xvfb and prints
+# what it wrote to OUT, or why there is nothing: KIND names the run, PROBE the frame
+# probe it loads into the game.
+under_xvfb() {
+  local kind=$1 probe="$build/$2" game="$build/little-sorters"
+  shift 2
   if [[ ! -x "$game" ]]; then echo '{"missing": "the desktop game is not built (SDL2 missing?)"}'; return; fi
   if [[ ! -f "$probe" ]]; then echo '{"missing": "the frame probe is not built (Linux only)"}'; return; fi
   if ! command -v xvfb-run >/dev/null; then echo '{"missing": "no xvfb-run (Debian package xvfb)"}'; return; fi
   [[ -f "$build/assets/atlas.json" ]] || { echo '{"missing": "no assets (the asset tools were not built)"}'; return; }
   local work
   work=$(mktemp -d)
-  xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/bench.sh" --desktop-inner "$game" "$probe" "$work/desktop.json" \
-    "$work" "$build/bare-start" >&2 || true
-  if [[ -s "$work/desktop.json" ]]; then cat "$work/desktop.json"; else echo '{"missing": "the desktop run failed"}'; fi
+  xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/bench.sh" "--$kind-inner" "$game" "$probe" "$work/$kind.json" \
+    "$work" "$@" >&2 || true
+  if [[ -s "$work/$kind.json" ]]; then cat "$work/$kind.json"; else echo "{\"missing\": \"the $kind run failed\"}"; fi
   rm -rf "$work"
 }
 echo "bench: the desktop game under Xvfb (about a minute)" >&2
-measure_desktop >"$out/desktop.json"
-
-# ---- the desktop game's drawing: a drag and the main menu, next to --full-redraw
-measure_drawing() {
-  local game="$build/little-sorters" probe="$build/libframe-probe.so"
-  if [[ ! -x "$game" ]]; then echo '{"missing": "the desktop game is not built (SDL2 missing?)"}'; return; fi
-  if [[ ! -f "$probe" ]]; then echo '{"missing": "the frame probe is not built (Linux only)"}'; return; fi
-  if ! command -v xvfb-run >/dev/null; then echo '{"missing": "no xvfb-run (Debian package xvfb)"}'; return; fi
-  [[ -f "$build/assets/atlas.json" ]] || { echo '{"missing": "no assets (the asset tools were not built)"}'; return; }
-  local work
-  work=$(mktemp -d)
-  xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/bench.sh" --drawing-inner "$game" "$probe" "$work/drawing.json" \
-    "$work" >&2 || true
-  if [[ -s "$work/drawing.json" ]]; then cat "$work/drawing.json"; else echo '{"missing": "the drawing run failed"}'; fi
-  rm -rf "$work"
-}
+under_xvfb desktop libpresent-probe.so "$build/bare-start" >"$out/desktop.json"
+# A drag and the main menu, next to --full-redraw.
 echo "bench: the desktop game's drawing under Xvfb (about two minutes)" >&2
-measure_drawing >"$out/drawing.json"
+under_xvfb drawing libframe-probe.so >"$out/drawing.json"
 
 # ---- the web build
 web="${WEB_BUILD_DIR:-$root/build-web}"
