@@ -49,12 +49,11 @@ GameObject* World::addObject(const ObjectParts& parts, bool isTemplate) {
 }
 
 Behaviour& World::attach(GameObject& object, std::unique_ptr<Behaviour> behaviour, const ClassInfo* cls) {
-  Behaviour& b = *behaviour;
-  b.object_ = &object;
-  b.world_ = this;
-  b.info_ = cls;
+  behaviour->object_ = &object;
+  behaviour->world_ = this;
+  behaviour->info_ = cls;
   object.behaviours_.push_back(std::move(behaviour));
-  return b;
+  return *object.behaviours_.back();
 }
 
 GameObject* World::createObject(const ObjectDef& def, bool isTemplate) {

@@ -20,6 +20,6 @@ struct DrawnItem {
   friend bool operator==(const DrawnItem&, const DrawnItem&) = default;
 };
 
-[[nodiscard]] DrawnItem drawnItem(const engine::DrawItem& item);
+[[nodiscard]] DrawnItem drawnItem(const engine::DrawItem& d);
 
 }  // namespace desktop
