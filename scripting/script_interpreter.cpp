@@ -128,9 +128,23 @@ std::optional<std::string> ScriptInterpreter::run(const Command& c) {
 }
 
 ScriptEnd ScriptInterpreter::runScript(std::istream& in) {
+  return runLines([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); });
+}
+
+ScriptEnd ScriptInterpreter::runText(std::string_view text) {
+  return runLines([&text](std::string& line) {
+    if (text.empty()) return false;
+    const std::size_t end = text.find('\n');
+    line.assign(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return true;
+  });
+}
+
+ScriptEnd ScriptInterpreter::runLines(const std::function<bool(std::string&)>& nextLine) {
   std::string line;
   int number = 0;
-  while (!closed_ && std::getline(in, line)) {
+  while (!closed_ && nextLine(line)) {
     ++number;
     auto parsed = parseCommand(line);
     std::optional<std::string> error;

@@ -4,6 +4,7 @@
 // everything a command does is written here once, so one script plays the same on both.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -66,7 +67,12 @@ class ScriptInterpreter {
   // Runs one parsed command; an error text when it cannot.
   std::optional<std::string> run(const Command& c);
   // Runs a script line by line to its end, its first bad line, or the host's last frame.
+  // `nextLine` gives the lines in turn (false once there are none); a stream's lines are
+  // read as they come, so that a script piped in runs while it is being written.
+  ScriptEnd runLines(const std::function<bool(std::string&)>& nextLine);
   ScriptEnd runScript(std::istream& in);
+  // The same for a whole script in memory (no stream: the browser's build has none).
+  ScriptEnd runText(std::string_view text);
   // Plays the current level as a child who knows no rules would: every picture that can
   // still be moved is dragged onto every trigger object in turn. Returns the catches made.
   int solve();

@@ -1,15 +1,12 @@
 #include "platform/sdl/script_runner.h"
 
-#include <sstream>
-
 namespace desktop {
 
 ScriptRunner::ScriptRunner(engine::World& world, engine::PreferenceStore& prefs, Hooks hooks)
     : world_(&world), prefs_(prefs), hooks_(std::move(hooks)) {}
 
 int ScriptRunner::runScript(std::string_view script, std::string& errors) {
-  std::istringstream in{std::string(script)};
-  const scripting::ScriptEnd end = script_.runScript(in);
+  const scripting::ScriptEnd end = script_.runText(script);
   switch (end.why) {
     case scripting::ScriptEnd::Why::Done:
       return 0;

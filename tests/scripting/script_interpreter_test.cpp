@@ -134,6 +134,27 @@ TEST(ScriptInterpreter, ABadLineStopsTheScriptWithItsNumberAndReason) {
   }
 }
 
+// A script in memory (the browser's) runs as the same script read from a stream: the
+// same lines, numbered the same, with or without a newline at its end.
+TEST(ScriptInterpreter, AScriptInMemoryRunsAsTheSameScriptFromAStream) {
+  const std::vector<std::string> scripts = {
+      "", "\n", "load second", "load second\nframes 1\n", "\n\nload second\n\nframes 1",
+      "# a comment\nframes 1\nfly away\n", "frames 1\n\n\nload third", "load 2nd\r\nframes 1\r\n",
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script);
+    TestHost streamedHost, inMemoryHost;
+    scripting::ScriptInterpreter streamed(streamedHost), inMemory(inMemoryHost);
+    const auto fromStream = runScript(streamed, script);
+    const auto fromMemory = inMemory.runText(script);
+    EXPECT_EQ(fromMemory.why, fromStream.why);
+    EXPECT_EQ(fromMemory.line, fromStream.line);
+    EXPECT_EQ(fromMemory.error, fromStream.error);
+    EXPECT_EQ(inMemoryHost.entered(), streamedHost.entered());
+    EXPECT_EQ(inMemoryHost.frames, streamedHost.frames);
+  }
+}
+
 // When the host can run no more frames, whatever waits for frames stops and the lines
 // after it are not run.
 TEST(ScriptInterpreter, TheHostsLastFrameEndsTheScript) {
