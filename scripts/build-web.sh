@@ -65,6 +65,11 @@ icon_tool="$native/tools/make-icons"
 # ---- the game, compiled with emscripten
 echo "build-web: game"
 wasm="$out/wasm"
+# CMake keeps the paths it found: a build folder made against another configuration of
+# the libraries (another prefix) is configured afresh.
+if [[ -f "$wasm/CMakeCache.txt" ]] && ! grep -qxF "SDL2_DIR:PATH=$prefix/lib/cmake/SDL2" "$wasm/CMakeCache.txt"; then
+  rm -f "$wasm/CMakeCache.txt"
+fi
 emcmake cmake -S "$root/platform/web" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DGAME_WEB_ASSETS_DIR="$assets" \
   -DCMAKE_CXX_FLAGS="${GAME_WEB_CXXFLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${GAME_WEB_LDFLAGS:-}" >"$out/wasm-configure.log" 2>&1 ||

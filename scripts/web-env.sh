@@ -6,6 +6,7 @@ web_cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorter
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # Debian's packages (emscripten and its acorn, the browser, dpkg-dev for apt-get source,
+# patch for the changes scripts/web-libs.sh makes to SDL,
 # webp for cwebp, which makes the atlas pages the site serves), then the browser tests'
 # npm packages into the cache.
 web_install_deps() {
@@ -13,7 +14,7 @@ web_install_deps() {
   # brings its own npm (and Debian's would conflict with it).
   local npm_package=""
   command -v npm >/dev/null || npm_package=npm
-  GAME_DEPS_EXTRA="emscripten node-acorn chromium dpkg-dev webp $npm_package ${GAME_DEPS_EXTRA:-}" \
+  GAME_DEPS_EXTRA="emscripten node-acorn chromium dpkg-dev patch webp $npm_package ${GAME_DEPS_EXTRA:-}" \
     "$root/scripts/install-deps.sh"
   local node_dir="$web_cache/node"
   local package="$root/platform/web/tests/package.json"

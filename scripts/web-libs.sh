@@ -16,15 +16,18 @@ cache="${LITTLE_SORTERS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/little-sorters}/w
 # browser's main thread). Left out: joysticks, haptics, sensors, power and locale
 # queries, the dummy, disk and offscreen drivers, and the surface code that only other
 # programs need (RLE, YUV, the generated blitters: SDL_LEAN_AND_MEAN). The software
-# renderer stays, the fallback where WebGL cannot start.
+# renderer stays, the fallback where WebGL cannot start, without the points, lines and
+# blended rectangles the game never draws (platform/web/sdl-patches/).
 sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF
   -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF
   -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_OPENGL=OFF)
-sdl_cflags="-Os -DSDL_LEAN_AND_MEAN=1 -DSDL_VIDEO_RENDER_SW=1"
-# Each configuration of the libraries has a prefix of its own, named by it: a changed
-# one is built once beside the old, which builds in progress may still be linking.
-key=$(echo "${sdl_options[*]} $sdl_cflags" | sha256sum | cut -c1-12)
+sdl_cflags="-Os -DSDL_LEAN_AND_MEAN=1 -DSDL_VIDEO_RENDER_SW=1 -DSDL_RENDER_SW_NO_LINES=1"
+sdl_patches=("$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"/platform/web/sdl-patches/*.patch)
+# Each configuration of the libraries has a prefix of its own, named by it and by the
+# patches: a changed one is built once beside the old, which builds in progress may
+# still be linking.
+key=$( (echo "${sdl_options[*]} $sdl_cflags" && cat "${sdl_patches[@]}") | sha256sum | cut -c1-12)
 prefix="$cache/prefix-$key"
 stamp="$prefix/.libs-complete"
 
@@ -140,7 +143,19 @@ build_into_prefix() {
 
 if [[ ! -f "$prefix/lib/libSDL2.a" ]]; then
   source=$(fetch_source libsdl2) || exit 1
-  build_into_prefix sdl2 "$source" "${sdl_options[@]}" -DCMAKE_C_FLAGS="$sdl_cflags"
+  # The patches go on a copy: the fetched source stays as Debian ships it.
+  patched="$cache/build-sdl2-source"
+  rm -rf "$patched"
+  cp -a "$source" "$patched"
+  for p in "${sdl_patches[@]}"; do
+    patch -d "$patched" -p1 --forward --quiet <"$p" ||
+      { echo "web-sdl2: $p does not apply to $(basename "$source")" >&2; exit 1; }
+  done
+  build_into_prefix sdl2 "$patched" "${sdl_options[@]}" -DCMAKE_C_FLAGS="$sdl_cflags"
+  # The list of GL functions SDL's renderer looks up (platform/web/gl_functions.cpp
+  # answers for those only).
+  mkdir -p "$prefix/include/sdl2-internal"
+  cp "$patched/src/render/opengles2/SDL_gles2funcs.h" "$prefix/include/sdl2-internal/"
 fi
 if [[ ! -f "$prefix/lib/libz.a" ]]; then
   # zlib's own CMake file wants the Windows resources that Debian's source leaves out;
