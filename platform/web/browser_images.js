@@ -8,9 +8,11 @@
 // The pictures are fetched and decoded on a worker of their own, so that neither waits
 // for the page's main thread, which is busy starting the game; the bitmap is moved to
 // the page, not copied. Where the browser has no such worker, the page does it itself.
-// The first atlas page is asked for as soon as this script runs, while the program is
-// being compiled; the program starts without waiting for it and draws its first frame
-// once it is there.
+// The first atlas page is asked for once the program has arrived, as it starts: on a
+// slow network the page's bytes would otherwise be taken from the program's download,
+// and the program's start (about half a second on a slow phone) hides the page's. The
+// worker is made at once, so that it is ready by then. The program draws its first
+// frame once the page is there.
 'use strict';
 
 Module['gameImages'] = Module['gameImages'] || {};
@@ -141,6 +143,8 @@ Module['gameImages'] = Module['gameImages'] || {};
     delete images[id];
   };
 
-  // The first page: the main menu's pictures, wanted for the very first frame.
-  Module['fetchGameImage'](0, 'atlas-0.webp');
+  // The first page: the main menu's pictures, wanted for the very first frame. Asked for
+  // first thing at the program's start (preRun: it has arrived and been compiled).
+  if (worker === null) startWorker([]);
+  Module['preRun'] = [() => Module['fetchGameImage'](0, 'atlas-0.webp')].concat(Module['preRun'] || []);
 })();
