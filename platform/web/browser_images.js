@@ -8,11 +8,11 @@
 // The pictures are fetched and decoded on a worker of their own, so that neither waits
 // for the page's main thread, which is busy starting the game; the bitmap is moved to
 // the page, not copied. Where the browser has no such worker, the page does it itself.
-// The first atlas page is asked for once the program has arrived, as it starts: on a
-// slow network the page's bytes would otherwise be taken from the program's download,
-// and the program's start (about half a second on a slow phone) hides the page's. The
-// worker is made at once, so that it is ready by then. The program draws its first
-// frame once the page is there.
+// The first atlas page is asked for once the program's download has ended (or, where
+// the browser cannot tell, as the program starts): on a slow network the page's bytes
+// would otherwise be taken from the program's download, and the program's start (about
+// half a second on a slow phone) hides the page's. The worker is made at once, so that
+// it is ready by then. The program draws its first frame once the page is there.
 'use strict';
 
 Module['gameImages'] = Module['gameImages'] || {};
@@ -144,7 +144,22 @@ Module['gameImages'] = Module['gameImages'] || {};
   };
 
   // The first page: the main menu's pictures, wanted for the very first frame. Asked for
-  // first thing at the program's start (preRun: it has arrived and been compiled).
+  // when the resource timing says that the program's bytes are in, which is about 100 ms
+  // before the program has been compiled and starts (preRun), the latest moment.
   if (worker === null) startWorker([]);
-  Module['preRun'] = [() => Module['fetchGameImage'](0, 'atlas-0.webp')].concat(Module['preRun'] || []);
+  let firstAsked = false;
+  const askFirst = () => {
+    if (firstAsked) return;
+    firstAsked = true;
+    Module['fetchGameImage'](0, 'atlas-0.webp');
+  };
+  const programIn = (entries) => entries.some((e) => /\.wasm(\?|$)/.test(e.name) && e.responseEnd > 0);
+  try {
+    new PerformanceObserver((list, observer) => {
+      if (!programIn(list.getEntries())) return;
+      observer.disconnect();
+      askFirst();
+    }).observe({ type: 'resource', buffered: true });
+  } catch (e) { /* no resource timing here: the start asks */ }
+  Module['preRun'] = [askFirst].concat(Module['preRun'] || []);
 })();
