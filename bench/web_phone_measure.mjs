@@ -10,6 +10,9 @@
 //   first_frame_bytes  the bytes that came over the network by then, for the page and its
 //                      workers (bodies as sent, headers included), median of the starts
 //   first_frame_files  ... which files, with the bytes of each, of the first start
+//   program_arrived_ms per cold start: when the program's last byte had arrived (its
+//                      download's end in the page's resource timing); the rest until the
+//                      first frame is the program's start
 //   drag_frames        the main thread's time in each frame while a finger drags a picture
 //                      round in the first fruit level (ms, from the browser's trace: the
 //                      tasks run from one animation frame to the next, waiting for the
@@ -141,6 +144,7 @@ async function dragInLevel(page, session) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const times = [];
+const arrivals = [];
 const bytes = [];
 try {
   for (let run = 0; run < COLD_STARTS; run++) {
@@ -151,8 +155,13 @@ try {
       await page.addInitScript(watchFirstFrame);
       await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`, { timeout: 120000 });
       await page.waitForFunction(() => window.firstFrameAt !== undefined, null, { timeout: 120000, polling: 50 });
-      const { shownMs, origin } = await page.evaluate(() => ({ shownMs: window.firstFrameAt, origin: performance.timeOrigin }));
+      const { shownMs, origin, programMs } = await page.evaluate(() => ({
+        shownMs: window.firstFrameAt,
+        origin: performance.timeOrigin,
+        programMs: (performance.getEntriesByType('resource').find((e) => /\.wasm(\?|$)/.test(e.name)) || {}).responseEnd,
+      }));
       times.push(Math.round(shownMs));
+      if (programMs) arrivals.push(Math.round(programMs));
       await sleep(200);  // the sizes of the last requests finished
       const before = phone.transfers.filter((t) => t.url.startsWith('http') && t.finished <= origin + shownMs);
       bytes.push(before.reduce((sum, t) => sum + t.bytes, 0));
@@ -167,6 +176,7 @@ try {
     }
   }
   result.first_frame_ms = times;
+  result.program_arrived_ms = arrivals;
   result.first_frame_bytes = median(bytes);
 } catch (e) {
   process.stderr.write(`${e.stack || e}\n`);

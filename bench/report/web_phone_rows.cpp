@@ -73,6 +73,10 @@ std::vector<Row> webPhoneRows(const nlohmann::json& phone) {
   rows.push_back(phoneRow(as + ": navigation to the first interactive frame, median", Unit::Micros,
                           budget::kPhoneFirstFrameMicros, ms ? std::optional(*ms * 1000) : std::nullopt, why,
                           "(" + std::to_string(starts.size()) + " cold starts)"));
+  // Where that time goes: before the program's last byte the network, after it the start.
+  const auto arrived = medianOf(field("program_arrived_ms"));
+  rows.push_back(phoneRow("web as a phone: of it, until the program's last byte has arrived, median", Unit::Micros,
+                          std::nullopt, arrived ? std::optional(*arrived * 1000) : std::nullopt, why));
   const auto bytes = field("first_frame_bytes");
   rows.push_back(phoneRow("web as a phone: bytes over the network before that frame, median", Unit::Bytes, std::nullopt,
                           bytes.is_number() ? std::optional(bytes.get<double>()) : std::nullopt, why));

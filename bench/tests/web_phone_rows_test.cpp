@@ -26,9 +26,10 @@ TEST(WebPhoneRows, FirstFrameMedianAgainstItsBudgetAndTheDragsFrames) {
       {{"network", {{"down_bits_per_s", 1.6e6}, {"up_bits_per_s", 7.5e5}, {"round_trip_ms", 150}, {"cpu_slowdown", 4}}},
        {"first_frame_ms", {2600, 2400, 2300, 9000, 2450}},
        {"first_frame_bytes", 390000},
+       {"program_arrived_ms", {1900, 1800, 2000}},
        {"drag_frames", drag},
        {"drag_game_frames", {1.0, 2.0, 9.0}}});
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), 7u);
   const Row* first = find(rows, "first interactive frame");
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->figure.find("1.6 Mbit/s down, 150 ms round trip, CPU 4x slower"), std::string::npos)
@@ -36,6 +37,9 @@ TEST(WebPhoneRows, FirstFrameMedianAgainstItsBudgetAndTheDragsFrames) {
   EXPECT_EQ(first->value, 2450.0 * 1000) << "the median, not the slow outlier";
   EXPECT_FALSE(benchreport::overBudget(*first));
   EXPECT_EQ(first->note, "(5 cold starts)");
+  const Row* arrived = find(rows, "the program's last byte");
+  ASSERT_NE(arrived, nullptr);
+  EXPECT_EQ(arrived->value, 1900.0 * 1000);
   const Row* bytes = find(rows, "bytes over the network");
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(bytes->value, 390000.0);
