@@ -138,8 +138,14 @@ TEST(ScriptInterpreter, ABadLineStopsTheScriptWithItsNumberAndReason) {
 // same lines, numbered the same, with or without a newline at its end.
 TEST(ScriptInterpreter, AScriptInMemoryRunsAsTheSameScriptFromAStream) {
   const std::vector<std::string> scripts = {
-      "", "\n", "load second", "load second\nframes 1\n", "\n\nload second\n\nframes 1",
-      "# a comment\nframes 1\nfly away\n", "frames 1\n\n\nload third", "load 2nd\r\nframes 1\r\n",
+      "",
+      "\n",
+      "load second",
+      "load second\nframes 1\n",
+      "\n\nload second\n\nframes 1",
+      "# a comment\nframes 1\nfly away\n",
+      "frames 1\n\n\nload third",
+      "load 2nd\r\nframes 1\r\n",
   };
   for (const auto& script : scripts) {
     SCOPED_TRACE(script);
