@@ -8,8 +8,8 @@
 // The pictures are fetched and decoded on a worker of their own, so that neither waits
 // for the page's main thread, which is busy starting the game; the bitmap is moved to
 // the page, not copied. Where the browser has no such worker, the page does it itself.
-// The first atlas page is asked for once the program's download has ended (or, where
-// the browser cannot tell, as the program starts): on a slow network the page's bytes
+// The first atlas page is asked for once the program's download has ended (page.js says
+// when; where it cannot tell, as the program starts): on a slow network the page's bytes
 // would otherwise be taken from the program's download, and the program's start (about
 // half a second on a slow phone) hides the page's. The worker is made at once, so that
 // it is ready by then. The program draws its first frame once the page is there.
@@ -144,8 +144,8 @@ Module['gameImages'] = Module['gameImages'] || {};
   };
 
   // The first page: the main menu's pictures, wanted for the very first frame. Asked for
-  // when the resource timing says that the program's bytes are in, which is about 100 ms
-  // before the program has been compiled and starts (preRun), the latest moment.
+  // when the program's last byte is in, which is about 100 ms before the program has been
+  // compiled and starts (preRun), the latest moment.
   if (worker === null) startWorker([]);
   let firstAsked = false;
   const askFirst = () => {
@@ -153,13 +153,7 @@ Module['gameImages'] = Module['gameImages'] || {};
     firstAsked = true;
     Module['fetchGameImage'](0, 'atlas-0.webp');
   };
-  const programIn = (entries) => entries.some((e) => /\.wasm(\?|$)/.test(e.name) && e.responseEnd > 0);
-  try {
-    new PerformanceObserver((list, observer) => {
-      if (!programIn(list.getEntries())) return;
-      observer.disconnect();
-      askFirst();
-    }).observe({ type: 'resource', buffered: true });
-  } catch (e) { /* no resource timing here: the start asks */ }
+  Module['onProgramArrived'] = askFirst;
+  if (typeof window === 'object' && window.programArrived) askFirst();
   Module['preRun'] = [askFirst].concat(Module['preRun'] || []);
 })();

@@ -71,6 +71,13 @@
   function showProgress() {
     if (expectedBytes > 0) fill.style.transform = `scaleX(${Math.min(1, 0.03 + (arrived.program + arrived.data) / expectedBytes)})`;
   }
+  // The program's last byte is in: the first atlas page is asked for now
+  // (Module.onProgramArrived, browser_images.js); before, its bytes would have been taken
+  // from the program's download.
+  function programArrived() {
+    window.programArrived = true;
+    if (window.Module && window.Module.onProgramArrived) window.Module.onProgramArrived();
+  }
   function countedProgram(response) {
     if (!response.ok || !response.body || typeof ReadableStream !== 'function') return response;
     const reader = response.body.getReader();
@@ -78,6 +85,7 @@
       pull(controller) {
         return reader.read().then(({ done, value }) => {
           if (done) {
+            programArrived();
             controller.close();
             return;
           }
