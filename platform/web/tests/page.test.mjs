@@ -36,6 +36,19 @@ describe('the page', () => {
   });
   after(async () => ctx?.close());
 
+  // The program looks up only the GL functions SDL's renderer needs (gl_functions.cpp):
+  // one missing would leave the game on the slow software fallback, still drawing.
+  it('draws with WebGL, not with the software fallback', async () => {
+    const page = await ctx.context.newPage();
+    const printed = [];
+    page.on('console', (m) => printed.push(m.text()));
+    await page.goto(`${ctx.base}index.html?events=1&fullscreen=0&start-times=1`);
+    await h.until(async () => printed.some((t) => t.includes('"renderer"')), 'the start times are printed');
+    const times = JSON.parse(printed.find((t) => t.includes('"renderer"')));
+    assert.equal(times.renderer, 'opengles2');
+    await page.close();
+  });
+
   it('resumes suspended sound after a drag alone', async () => {
     const page = await h.openGame(ctx);
     // The game makes its audio context with its second frame, after the first scene began.
