@@ -185,7 +185,8 @@ TEST(AtlasCoverage, TheFirstPageHoldsExactlyWhatTheSceneShownAtStartShowsAtItsSt
 }
 
 // As the game draws the main menu: its first frame takes every picture from the first
-// page, and the grown-up gate, once opened, from that page and the one after it (which
+// page, with sound on and with sound off (the audio button shows its picture from its
+// start), and the grown-up gate, once opened, from that page and the one after it (which
 // the browser fetches right after the first frame).
 TEST(AtlasCoverage, TheMainMenusFirstFrameAndItsGateDrawFromTheFirstPages) {
   const auto index = builtIndex();
@@ -197,31 +198,41 @@ TEST(AtlasCoverage, TheMainMenusFirstFrameAndItsGateDrawFromTheFirstPages) {
   headless::SimOptions options;
   options.printWarnings = false;
   headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, game::Settings{}, options);
-  // The pages of the pictures drawn now, with a picture of each.
-  auto drawnPages = [&] {
-    std::map<int, std::string> pages;
+  // The pictures drawn now, by page.
+  auto drawn = [&] {
+    std::map<int, std::set<std::string>> pages;
     for (const engine::DrawItem& d : sim.world().drawList().items) {
       if (d.kind != engine::DrawItem::Kind::Sprite || !d.sprite) continue;
       const desktop::AtlasSprite* s = index->find(*d.sprite);
       EXPECT_NE(s, nullptr) << *d.sprite;
-      if (s) pages.emplace(s->page, *d.sprite);
+      if (s) pages[s->page].insert(*d.sprite);
     }
     return pages;
   };
-  sim.frames(1);
-  ASSERT_NE(sim.world().currentScene(), nullptr);
-  ASSERT_EQ(sim.world().currentScene()->name, "MainMenu");
-  const auto first = drawnPages();
-  ASSERT_TRUE(first.count(0));
-  EXPECT_EQ(first.size(), 1u) << "the first frame draws " << first.rbegin()->second << " from page "
-                              << first.rbegin()->first;
-  std::istringstream tap("tap name=button_info\nframes 2\n");
-  ASSERT_EQ(sim.runScript(tap), 0);
-  const auto gate = drawnPages();
+  auto run = [&](const char* script) {
+    std::istringstream in(script);
+    ASSERT_EQ(sim.runScript(in), 0) << script;
+  };
+  const std::string speakers[] = {"speaker", "speaker_muted"};  // sound on, then off
+  for (int off = 0; off < 2; ++off) {
+    SCOPED_TRACE(speakers[off]);
+    if (off) run("tap name=button_audio\nrestart\n");
+    sim.frames(1);
+    ASSERT_NE(sim.world().currentScene(), nullptr);
+    ASSERT_EQ(sim.world().currentScene()->name, "MainMenu");
+    auto first = drawn();
+    EXPECT_TRUE(first[0].count(speakers[off]));
+    EXPECT_FALSE(first[0].count(speakers[1 - off])) << "both of the audio button's pictures shown";
+    for (const auto& [page, sprites] : first)
+      if (page != 0) ADD_FAILURE() << "the first frame draws " << *sprites.begin() << " from page " << page;
+  }
+  run("tap name=button_info\nframes 2\n");
+  const auto gate = drawn();
   ASSERT_TRUE(gate.count(1)) << "the gate's digits are on the page after the first";
-  for (const auto& [page, sprite] : gate)
+  EXPECT_TRUE(gate.at(1).count("digit_7"));
+  for (const auto& [page, sprites] : gate)
     EXPECT_TRUE(page <= 1 || index->pages[static_cast<std::size_t>(page)].group.starts_with("lang-"))
-        << sprite << " on page " << page;
+        << *sprites.begin() << " on page " << page;
 }
 
 TEST(AtlasCoverage, TheBreakCardsPicturesAreInTheAtlas) {
