@@ -115,11 +115,13 @@ TEST_F(GameAtlas, EveryLanguageHasEveryTranslatedTextAtItsBoxSizeOnItsOwnPage) {
       const nlohmann::json& r = (*index_)["sprites"][name];
       EXPECT_EQ(r["w"].get<int>(), box.w);
       EXPECT_EQ(r["h"].get<int>(), box.h);
-      // The languages' own names are on the page of the information screen (which
-      // has the globe), for its panel of languages; the other texts on their
-      // language's page alone.
+      // The languages' own names are on a page of the information screen, for its
+      // panel of languages: here one of the first scenes, whose panel is laid out
+      // hidden, so the page right after the first (the globe, shown at the start, is on
+      // the first). The other texts are on their language's page alone.
       if (sprite.name == "language_name") {
-        EXPECT_EQ(r["page"], (*index_)["sprites"]["globe"]["page"]);
+        EXPECT_EQ(pages[r["page"].get<std::size_t>()]["group"], "first-later");
+        EXPECT_EQ((*index_)["sprites"]["globe"]["page"], 0);
       } else {
         EXPECT_EQ(pages[r["page"].get<std::size_t>()]["group"], "lang-" + code);
       }

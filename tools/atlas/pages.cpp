@@ -23,15 +23,53 @@ std::string chain_of(const std::string& file) {
   return stem;
 }
 
+// An instance over its prefab, as the game's scene loader merges them: the instance's
+// keys replace the prefab's, component blocks merge key by key, and a behaviour merges
+// with the prefab's behaviour of the same class.
+json merge_over_prefab(json base, const json& instance) {
+  for (const auto& [k, v] : instance.items()) {
+    if (k == "prefab") continue;
+    if (k == "behaviours" && v.is_array() && base.contains(k) && base[k].is_array()) {
+      for (const json& b : v) {
+        auto same = std::find_if(base[k].begin(), base[k].end(), [&](const json& pb) {
+          return b.is_object() && b.contains("class") && pb.is_object() && pb.value("class", json()) == b["class"];
+        });
+        if (same == base[k].end()) {
+          base[k].push_back(b);
+        } else {
+          for (const auto& [fk, fv] : b.items()) (*same)[fk] = fv;
+        }
+      }
+    } else if (v.is_object() && base.contains(k) && base[k].is_object()) {
+      for (const auto& [ck, cv] : v.items()) base[k][ck] = cv;
+    } else {
+      base[k] = v;
+    }
+  }
+  base.erase("prefab");  // the game refuses a prefab based on another; here it is not followed
+  return base;
+}
+
+// Where the sprites found go: every one into `all`, and those of objects shown when the
+// scene starts also into `shown` (nullptr below a hidden object and in spawned prefabs).
+struct Uses {
+  std::set<std::string>& all;
+  std::set<std::string>* shown;
+  void add(const std::string& sprite) const {
+    all.insert(sprite);
+    if (shown) shown->insert(sprite);
+  }
+};
+
 class Scanner {
  public:
   Scanner(std::string content_dir, const std::set<std::string>& sprite_names)
       : dir_(std::move(content_dir)), names_(sprite_names) {}
 
-  void scene(const std::string& file, std::set<std::string>& out) {
+  void scene(const std::string& file, SceneUse& use) {
     const json root = read(dir_ + "/scenes/" + file);
     if (root.contains("objects") && root["objects"].is_array()) {
-      for (const json& o : root["objects"]) object(o, out);
+      for (const json& o : root["objects"]) object(o, {use.sprites, &use.shown});
     }
   }
 
@@ -47,66 +85,58 @@ class Scanner {
     return it->second;
   }
 
-  void named(const json& v, std::set<std::string>& out) {
+  void named(const json& v, const Uses& out) {
     if (v.is_string()) {
       const std::string& s = v.get_ref<const std::string&>();
       if (s.rfind("prefab:", 0) == 0) {
-        templ(s.substr(7), out);
+        templ(s.substr(7), out.all);
       } else if (names_.count(s)) {
-        out.insert(s);
+        out.add(s);
       }
     } else if (v.is_array()) {
       for (const json& item : v) named(item, out);
     }
   }
 
-  // A prefab spawned by a behaviour: all of it.
-  void templ(const std::string& name, std::set<std::string>& out) {
+  // A prefab spawned by a behaviour: all of it, and none of it shown at the start (its
+  // copies are made while the scene runs: the curtain after a click).
+  void templ(const std::string& name, std::set<std::string>& all) {
     if (!seen_templates_.insert(name).second) {
-      out.insert(template_sprites_[name].begin(), template_sprites_[name].end());
+      all.insert(template_sprites_[name].begin(), template_sprites_[name].end());
       return;
     }
     std::set<std::string> own;
-    object(prefab(name), own);
+    object(prefab(name), {own, nullptr});
     template_sprites_[name] = own;
-    out.insert(own.begin(), own.end());
+    all.insert(own.begin(), own.end());
   }
 
-  void object(const json& o, std::set<std::string>& out) {
-    if (!o.is_object()) return;
-    if (auto p = o.find("prefab"); p != o.end() && p->is_string()) {
-      // The instance's own keys replace the prefab's, component blocks key by key:
-      // what it leaves alone comes from the prefab.
-      json merged = prefab(p->get<std::string>());
-      for (const auto& [k, v] : o.items()) {
-        if (k == "prefab") continue;
-        if (v.is_object() && merged.contains(k) && merged[k].is_object()) {
-          for (const auto& [ck, cv] : v.items()) merged[k][ck] = cv;
-        } else if (k != "behaviours") {
-          merged[k] = v;
-        }
-      }
-      if (o.contains("behaviours")) {
-        for (const json& b : o["behaviours"]) behaviour(b, out);
-      }
-      merged.erase("prefab");
-      object(merged, out);
-      return;
+  // An object is shown at the start when it and all its parents are active. The sprites
+  // its behaviours name count as its own: a behaviour may show them from its creation
+  // (the picture dealers do).
+  void object(const json& in, Uses out) {
+    if (!in.is_object()) return;
+    json merged;
+    const json* o = &in;
+    if (auto p = in.find("prefab"); p != in.end() && p->is_string()) {
+      merged = merge_over_prefab(prefab(p->get<std::string>()), in);
+      o = &merged;
     }
-    if (auto s = o.find("sprite"); s != o.end() && s->is_object()) {
+    if (auto a = o->find("active"); a != o->end() && a->is_boolean() && !a->get<bool>()) out.shown = nullptr;
+    if (auto s = o->find("sprite"); s != o->end() && s->is_object()) {
       if (auto n = s->find("sprite"); n != s->end() && n->is_string() && names_.count(n->get<std::string>())) {
-        out.insert(n->get<std::string>());
+        out.add(n->get<std::string>());
       }
     }
-    if (auto b = o.find("behaviours"); b != o.end() && b->is_array()) {
+    if (auto b = o->find("behaviours"); b != o->end() && b->is_array()) {
       for (const json& item : *b) behaviour(item, out);
     }
-    if (auto c = o.find("children"); c != o.end() && c->is_array()) {
+    if (auto c = o->find("children"); c != o->end() && c->is_array()) {
       for (const json& child : *c) object(child, out);
     }
   }
 
-  void behaviour(const json& b, std::set<std::string>& out) {
+  void behaviour(const json& b, const Uses& out) {
     if (!b.is_object()) return;
     for (const auto& [k, v] : b.items()) {
       if (k != "class") named(v, out);
@@ -139,7 +169,7 @@ std::vector<SceneUse> scan_content(const std::string& content_dir, const std::se
       reader.fail(tools::RecipeReader::member_path(path, "file"), "expected a file name in the scenes folder");
     }
     use.chain = chain_of(file);
-    scanner.scene(file, use.sprites);
+    scanner.scene(file, use);
     out.push_back(std::move(use));
   }
   return out;
@@ -150,16 +180,24 @@ std::vector<PagePlan> plan_pages(const Recipe& recipe, const std::vector<SceneUs
   std::map<std::string, int> page_of;
   std::vector<PagePlan> pages;
   pages.push_back({"first", {}});
+  pages.push_back({"first-later", {}});
   std::set<std::string> first;
   for (const std::string& name : first_scenes) {
     bool found = false;
     for (const SceneUse& s : scenes) {
       if (s.name != name) continue;
       found = true;
-      for (const std::string& sprite : s.sprites) page_of.emplace(sprite, 0);
+      for (const std::string& sprite : s.shown) page_of.emplace(sprite, 0);
     }
     if (!found) throw RecipeError("scenes/scenes.json: no scene " + name + " (named by --first-scenes)");
     first.insert(name);
+  }
+  // What the first scenes show only later (a hidden panel, a curtain spawned on a click)
+  // comes right after the first frame: a picture shown at the start by any of them stays
+  // on the first page.
+  for (const SceneUse& s : scenes) {
+    if (!first.count(s.name)) continue;
+    for (const std::string& sprite : s.sprites) page_of.emplace(sprite, 1);
   }
   std::vector<std::string> chains;
   std::map<std::string, std::set<std::string>> chain_sprites;

@@ -1,8 +1,9 @@
-// The atlas pages in the browser: the first one comes before the first frame, the others
-// right after it, as WebP files beside the page, fetched and decoded by a worker. A level entered straight after start
-// shows all its pictures; a page that arrives late is drawn once it is there; a page
-// that cannot be had is one warning naming the file, and the game plays on. Of the pages
-// of the grown-ups' texts only the browser's language's is fetched.
+// The atlas pages in the browser: the first one (what the main menu shows at its start)
+// comes before the first frame, the others (the menu's hidden gate first) right after
+// it, as WebP files beside the page, fetched and decoded by a worker. A level entered
+// straight after start shows all its pictures; a page that arrives late is drawn once it
+// is there; a page that cannot be had is one warning naming the file, and the game plays
+// on. Of the pages of the grown-ups' texts only the browser's language's is fetched.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -20,6 +21,19 @@ function pictures(name) {
   return [...h.scenePositions(name).values()]
     .filter((o) => o.sprite && o.sprite.sprite && atlas.sprites[o.sprite.sprite])
     .map((o) => ({ name: o.name, at: o.at, page: pageOf(o.sprite.sprite) }));
+}
+
+// The main menu's objects that show a sprite, with whether each is shown when the scene
+// starts (it and all its parents active) or only later (the grown-up gate's panels).
+function menuSprites() {
+  const out = [];
+  const walk = (o, parentShown) => {
+    const shown = parentShown && o.active !== false;
+    if (o.sprite && o.sprite.sprite && atlas.sprites[o.sprite.sprite]) out.push({ name: o.name, sprite: o.sprite.sprite, shown });
+    for (const c of o.children || []) walk(c, shown);
+  };
+  for (const o of h.scene('main_menu').objects) walk(o, true);
+  return out;
 }
 
 // Distinct colours (32 levels a channel) in a small square around a world point of the
@@ -74,8 +88,16 @@ describe('atlas pages in the browser', () => {
     });
     const page = await h.openGame(ctx, '&seed=3');
     await h.frames(page, 3);
+    // What the menu shows at its start is on the first page; what only its hidden panels
+    // show, on the page right after it.
+    const sprites = menuSprites();
+    const shownSprites = new Set(sprites.filter((o) => o.shown).map((o) => o.sprite));
+    const hiddenOnly = sprites.filter((o) => !shownSprites.has(o.sprite));
+    assert.ok(shownSprites.size > 5 && hiddenOnly.length > 5);
+    assert.deepEqual([...shownSprites].filter((s) => pageOf(s) !== 0), []);
+    assert.equal(atlas.pages[1].group, 'first-later');
+    assert.deepEqual(hiddenOnly.filter((o) => pageOf(o.sprite) !== 1).map((o) => o.sprite), []);
     const menuPictures = pictures('main_menu');
-    assert.ok(menuPictures.length > 5 && menuPictures.every((p) => p.page === 0));
     await h.until(async () => (await blank(page, menuPictures.filter((p) => p.name.startsWith('flower')))).length === 0,
       'the menu flowers are drawn');
     // The other pages follow right after the first frame: all but the other languages'
@@ -95,6 +117,15 @@ describe('atlas pages in the browser', () => {
       assert.ok(timing.get(f).start >= first.end, `${f}: ${JSON.stringify(timing.get(f))} before ${JSON.stringify(first)}`);
     }
     await h.screenshot(page, 'atlas-menu.png');
+    // The grown-up gate, opened once those pages are in, shows its digits.
+    const question = h.firstQuestion(3);
+    await h.tap(page, menu.get('button_info').at);
+    await h.frames(page, 3);
+    const keys = question.keys.map((at, i) => ({ name: `key ${question.answer[i]}`, at }));
+    let unlit = [];
+    await h.until(async () => (unlit = await blank(page, keys, 3)).length === 0, 'the gate\'s digits are drawn')
+      .catch((e) => { throw new Error(`${e.message}: ${unlit}`); });
+    await h.screenshot(page, 'atlas-gate.png');
   });
 
   it('without its first page the game does not start, and says which file and why', async () => {
