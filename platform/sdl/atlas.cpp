@@ -1,6 +1,5 @@
 #include "platform/sdl/atlas.h"
 
-#include <algorithm>
 #include <tuple>
 
 #include "engine/json_reader.h"
@@ -14,8 +13,8 @@ using engine::JsonReader;
 
 // atlas.json is read in one pass over its text (it is read before the first frame, where a
 // document tree of it cost several times as much) into these, which keep of each value
-// only what the checks below need; the checks then run in the order, and with the
-// messages, of a check over the whole document: the pages, then the sprites by name.
+// only what the checks below need; the checks then run once the whole text is known to
+// be JSON: the pages first, wherever they stand, then the sprites.
 
 // A whole number, as it was found under its key.
 struct Whole {
@@ -125,7 +124,7 @@ struct RawIndex {
   std::vector<RawPage> pages;
   Whole width, height;  // an index of one sheet
   bool hasSprites = false, spritesIsObject = false;
-  std::vector<RawSprite> sprites;  // in file order; a name given twice counts once, the last
+  std::vector<RawSprite> sprites;  // in file order
   std::vector<std::string> languages;
 };
 
@@ -260,13 +259,9 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     index.pages.push_back(sheet);
   }
   if (!j.hasSprites || !j.spritesIsObject) return fail("\"sprites\" must be an object of named sprites");
-  // By name, as a document's object holds its keys; of a name given twice, the last.
-  std::stable_sort(j.sprites.begin(), j.sprites.end(),
-                   [](const RawSprite& a, const RawSprite& b) { return a.name < b.name; });
+  // In file order; of a name given twice the last counts (each is checked).
   const long long lastPage = static_cast<long long>(index.pages.size()) - 1;
-  for (std::size_t i = 0; i < j.sprites.size(); ++i) {
-    if (i + 1 < j.sprites.size() && j.sprites[i + 1].name == j.sprites[i].name) continue;
-    const RawSprite& s = j.sprites[i];
+  for (const RawSprite& s : j.sprites) {
     const std::string& name = s.name;
     const std::string place = "sprites." + name + ": ";
     if (!s.rect.object) return fail(place + "expected {\"x\", \"y\", \"w\", \"h\"}");
@@ -284,7 +279,7 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
                   (index.pages.size() > 1 ? " page " + page.file : std::string(" sheet")));
     sprite.page = pageNumber;
-    index.sprites.emplace_hint(index.sprites.end(), name, sprite);
+    index.sprites.insert_or_assign(name, sprite);
   }
   index.languages = std::move(j.languages);
   if (index.languages.empty()) index.languages.push_back("en");
