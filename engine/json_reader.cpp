@@ -77,13 +77,19 @@ JsonReader::Kind JsonReader::peek() {
   skipSpace();
   if (at_ == end_) return Kind::Invalid;
   switch (*at_) {
-    case '{': return Kind::Object;
-    case '[': return Kind::Array;
-    case '"': return Kind::String;
+    case '{':
+      return Kind::Object;
+    case '[':
+      return Kind::Array;
+    case '"':
+      return Kind::String;
     case 't':
-    case 'f': return Kind::Boolean;
-    case 'n': return Kind::Null;
-    default: return *at_ == '-' || isDigit(*at_) ? Kind::Number : Kind::Invalid;
+    case 'f':
+      return Kind::Boolean;
+    case 'n':
+      return Kind::Null;
+    default:
+      return *at_ == '-' || isDigit(*at_) ? Kind::Number : Kind::Invalid;
   }
 }
 
@@ -235,41 +241,36 @@ bool JsonReader::string(std::string* out, std::string_view* view) {
         return false;
       }
       const char e = *at_++;
-      char plainChar = 0;
-      switch (e) {
-        case '"': plainChar = '"'; break;
-        case '\\': plainChar = '\\'; break;
-        case '/': plainChar = '/'; break;
-        case 'b': plainChar = '\b'; break;
-        case 'f': plainChar = '\f'; break;
-        case 'n': plainChar = '\n'; break;
-        case 'r': plainChar = '\r'; break;
-        case 't': plainChar = '\t'; break;
-        case 'u': {
-          unsigned code = 0;
-          if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF)) {
+      if (e == 'u') {
+        unsigned code = 0;
+        if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF)) {
+          fail();
+          return false;
+        }
+        if (code >= 0xD800 && code <= 0xDBFF) {  // the high half: the low one must follow
+          unsigned low = 0;
+          if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') {
             fail();
             return false;
           }
-          if (code >= 0xD800 && code <= 0xDBFF) {  // the high half: the low one must follow
-            unsigned low = 0;
-            if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') {
-              fail();
-              return false;
-            }
-            at_ += 2;
-            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) {
-              fail();
-              return false;
-            }
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          at_ += 2;
+          if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) {
+            fail();
+            return false;
           }
-          if (out) appendUtf8(*out, code);
-          continue;
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
-        default: fail(); return false;
+        if (out) appendUtf8(*out, code);
+        continue;
       }
-      if (out) *out += plainChar;
+      // The one-letter escapes and what they stand for.
+      constexpr std::string_view kEscapes = "\"\\/bfnrt", kMeanings = "\"\\/\b\f\n\r\t";
+      const std::size_t which = kEscapes.find(e);
+      if (which == std::string_view::npos) {
+        fail();
+        return false;
+      }
+      if (out) *out += kMeanings[which];
       continue;
     }
     if (c < 0x80) {
@@ -339,8 +340,8 @@ bool JsonReader::numberToken(Number* out) noexcept {
     constexpr unsigned long long kMinMagnitude =
         static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1;
     if (magnitude > kMinMagnitude) return true;
-    out->value = magnitude == kMinMagnitude ? std::numeric_limits<long long>::min()
-                                            : -static_cast<long long>(magnitude);
+    out->value =
+        magnitude == kMinMagnitude ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
   } else {
     out->value = static_cast<long long>(magnitude);  // above the signed range it wraps (C++20: modulo 2^64)
   }
@@ -358,13 +359,27 @@ void JsonReader::skip() {
       if (!more) continue;
     }
     switch (peek()) {
-      case Kind::Object: enterObject(); break;
-      case Kind::Array: enterArray(); break;
-      case Kind::String: string(nullptr, nullptr); break;
-      case Kind::Number: numberToken(nullptr); break;
-      case Kind::Boolean: literal(*at_ == 't' ? "true" : "false"); break;
-      case Kind::Null: literal("null"); break;
-      case Kind::Invalid: fail(); return;
+      case Kind::Object:
+        enterObject();
+        break;
+      case Kind::Array:
+        enterArray();
+        break;
+      case Kind::String:
+        string(nullptr, nullptr);
+        break;
+      case Kind::Number:
+        numberToken(nullptr);
+        break;
+      case Kind::Boolean:
+        literal(*at_ == 't' ? "true" : "false");
+        break;
+      case Kind::Null:
+        literal("null");
+        break;
+      case Kind::Invalid:
+        fail();
+        return;
     }
   } while (open_.size() > depth && !failed_);
 }

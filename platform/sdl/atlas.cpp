@@ -177,7 +177,8 @@ bool readIndex(std::string_view text, RawIndex& index) {
 std::variant<int, std::string> wholeNumber(const Whole& v, const char* key, long long lo, long long hi) {
   if (v.is == Whole::Is::Missing) return std::string("\"") + key + "\" is missing";
   if (v.is != Whole::Is::Whole) return std::string("\"") + key + "\" must be a whole number";
-  if (v.value < lo || v.value > hi) return std::string("\"") + key + "\" = " + std::to_string(v.value) + " is out of range";
+  if (v.value < lo || v.value > hi)
+    return std::string("\"") + key + "\" = " + std::to_string(v.value) + " is out of range";
   return static_cast<int>(v.value);
 }
 
@@ -232,10 +233,12 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
       const std::string place = "pages[" + std::to_string(p) + "]: ";
       if (!page.object) return fail(place + "expected {\"file\", \"width\", \"height\"}");
       AtlasPage out;
-      if (!page.fileIsText || !plainFileName(page.file)) return fail(place + "\"file\" must name a file beside the index");
+      if (!page.fileIsText || !plainFileName(page.file))
+        return fail(place + "\"file\" must name a file beside the index");
       out.file = page.file;
       if (page.groupIsText) out.group = page.group;
-      for (auto [key, in, field] : {std::tuple{"width", &page.width, &out.width}, std::tuple{"height", &page.height, &out.height}}) {
+      for (auto [key, in, field] :
+           {std::tuple{"width", &page.width, &out.width}, std::tuple{"height", &page.height, &out.height}}) {
         auto n = wholeNumber(*in, key, 1, 16384);
         if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
         *field = std::get<int>(n);
@@ -251,7 +254,8 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     }
   } else {
     AtlasPage sheet{"atlas.png", 0, 0, std::nullopt, {}};
-    for (auto [key, in, out] : {std::tuple{"width", &j.width, &sheet.width}, std::tuple{"height", &j.height, &sheet.height}}) {
+    for (auto [key, in, out] :
+         {std::tuple{"width", &j.width, &sheet.width}, std::tuple{"height", &j.height, &sheet.height}}) {
       auto n = wholeNumber(*in, key, 1, 16384);
       if (auto* why = std::get_if<std::string>(&n)) return fail(*why);
       *out = std::get<int>(n);
@@ -263,20 +267,20 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
   const long long lastPage = static_cast<long long>(index.pages.size()) - 1;
   for (const RawSprite& s : j.sprites) {
     const std::string& name = s.name;
-    const std::string place = "sprites." + name + ": ";
-    if (!s.rect.object) return fail(place + "expected {\"x\", \"y\", \"w\", \"h\"}");
+    const auto place = [&name] { return "sprites." + name + ": "; };  // made only for a message
+    if (!s.rect.object) return fail(place() + "expected {\"x\", \"y\", \"w\", \"h\"}");
     int pageNumber = 0;
     if (s.page.is != Whole::Is::Missing) {
       auto n = wholeNumber(s.page, "page", 0, lastPage);
-      if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
+      if (auto* why = std::get_if<std::string>(&n)) return fail(place() + *why);
       pageNumber = std::get<int>(n);
     }
     const AtlasPage& page = index.pages[static_cast<std::size_t>(pageNumber)];
     auto read = rectangle(s.rect);
-    if (auto* why = std::get_if<std::string>(&read)) return fail(place + *why);
+    if (auto* why = std::get_if<std::string>(&read)) return fail(place() + *why);
     AtlasSprite& sprite = std::get<AtlasSprite>(read);
     if (!liesOn(sprite, page))
-      return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
+      return fail(place() + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
                   (index.pages.size() > 1 ? " page " + page.file : std::string(" sheet")));
     sprite.page = pageNumber;
     index.sprites.insert_or_assign(name, sprite);

@@ -1,11 +1,11 @@
 // The in-place JSON reader accepts exactly what nlohmann::json::parse accepts, and gives
 // the same keys, strings and whole numbers.
+#include "engine/json_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
-
-#include "engine/json_reader.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ nlohmann::json rebuild(JsonReader& r) {
       r.readNumber(n);
       return n.whole ? nlohmann::json(n.value) : nlohmann::json("float");
     }
-    default: r.skip(); return "other";
+    default:
+      r.skip();
+      return "other";
   }
 }
 
@@ -70,21 +72,83 @@ nlohmann::json likeReader(const nlohmann::json& v) {
 
 const char* const kTexts[] = {
     // valid
-    "{}", "[]", " \t\r\n{ } ", "0", "-0", "12", "-12", "1.5", "-0.25e-3", "1E+2", "1e2", "true", "false", "null",
-    R"("")", R"("a\"b\\c\/d\b\f\n\r\t")", R"("\u00e9\u4e2d\ud83d\ude00")", "\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\"",
-    R"({"a": [1, {"b": []}, "c"], "d": {"e": null}})", "[[[[[[[[[[1]]]]]]]]]]", "\xef\xbb\xbf{\"bom\": 1}",
-    "9223372036854775807", "-9223372036854775808", "18446744073709551615", "18446744073709551616",
-    "-9223372036854775809", R"({"a": 1, "a": 2})", R"({"": ""})",
+    "{}",
+    "[]",
+    " \t\r\n{ } ",
+    "0",
+    "-0",
+    "12",
+    "-12",
+    "1.5",
+    "-0.25e-3",
+    "1E+2",
+    "1e2",
+    "true",
+    "false",
+    "null",
+    R"("")",
+    R"("a\"b\\c\/d\b\f\n\r\t")",
+    R"("\u00e9\u4e2d\ud83d\ude00")",
+    "\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\"",
+    R"({"a": [1, {"b": []}, "c"], "d": {"e": null}})",
+    "[[[[[[[[[[1]]]]]]]]]]",
+    "\xef\xbb\xbf{\"bom\": 1}",
+    "9223372036854775807",
+    "-9223372036854775808",
+    "18446744073709551615",
+    "18446744073709551616",
+    "-9223372036854775809",
+    R"({"a": 1, "a": 2})",
+    R"({"": ""})",
     // not valid
-    "", " ", "{", "}", "[", "[1,]", "[,1]", "[1 2]", "{\"a\" 1}", "{\"a\": 1,}", "{a: 1}", "{\"a\": }", "{1: 2}",
-    "01", "-", "1.", ".5", "1e", "1e+", "+1", "0x10", "tru", "nul", "True", "NaN", "\"abc", "\"a\\x\"", "\"\\u12\"",
-    "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"a\tb\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
-    "\"\xe4\xb8\"", "\"\x80\"", "\xef\xbb{}", "{} {}", "[1] x", "{\"a\": [1}", "[{]}", "// c\n{}", "/* c */ {}",
+    "",
+    " ",
+    "{",
+    "}",
+    "[",
+    "[1,]",
+    "[,1]",
+    "[1 2]",
+    "{\"a\" 1}",
+    "{\"a\": 1,}",
+    "{a: 1}",
+    "{\"a\": }",
+    "{1: 2}",
+    "01",
+    "-",
+    "1.",
+    ".5",
+    "1e",
+    "1e+",
+    "+1",
+    "0x10",
+    "tru",
+    "nul",
+    "True",
+    "NaN",
+    "\"abc",
+    "\"a\\x\"",
+    "\"\\u12\"",
+    "\"\\ud800\"",
+    "\"\\udc00\"",
+    "\"\\ud800\\u0041\"",
+    "\"a\tb\"",
+    "\"\xc0\xaf\"",
+    "\"\xed\xa0\x80\"",
+    "\"\xf4\x90\x80\x80\"",
+    "\"\xe4\xb8\"",
+    "\"\x80\"",
+    "\xef\xbb{}",
+    "{} {}",
+    "[1] x",
+    "{\"a\": [1}",
+    "[{]}",
+    "// c\n{}",
+    "/* c */ {}",
 };
 
 TEST(JsonReader, AcceptsExactlyWhatTheDocumentParserAccepts) {
-  for (const char* text : kTexts)
-    EXPECT_EQ(readerAccepts(text), nlohmann::json::accept(text)) << "text: " << text;
+  for (const char* text : kTexts) EXPECT_EQ(readerAccepts(text), nlohmann::json::accept(text)) << "text: " << text;
 }
 
 TEST(JsonReader, ReadsTheSameKeysStringsAndWholeNumbers) {

@@ -1,8 +1,7 @@
 #include "test_support.h"
 
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace enginetest {
 
@@ -80,22 +79,24 @@ void describeObjects(std::ostream& out, const std::vector<engine::ObjectDef>& ob
     const auto& o = objects[i];
     out << i << ' ' << o.name << " tag=" << o.tag << " parent=" << o.parent << " active=" << o.active << " at=("
         << o.position.x << ',' << o.position.y << ',' << o.position.z << ')';
-    auto colour = [&](const engine::Color& c) { out << '#' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ',' << int(c.a); };
+    auto colour = [&](const engine::Color& c) {
+      out << '#' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ',' << int(c.a);
+    };
     if (o.sprite) {
-      out << " sprite=" << o.sprite->sprite << '/' << o.sprite->size.x << 'x' << o.sprite->size.y << '/' << o.sprite->order
-          << '/' << o.sprite->enabled;
+      out << " sprite=" << o.sprite->sprite << '/' << o.sprite->size.x << 'x' << o.sprite->size.y << '/'
+          << o.sprite->order << '/' << o.sprite->enabled;
       colour(o.sprite->color);
     }
     if (o.shape) {
-      out << " shape=" << int(o.shape->kind) << '/' << o.shape->size.x << 'x' << o.shape->size.y << '/' << o.shape->order
-          << '/' << o.shape->corner << '/' << o.shape->outlineWidth << '/' << o.shape->enabled;
+      out << " shape=" << int(o.shape->kind) << '/' << o.shape->size.x << 'x' << o.shape->size.y << '/'
+          << o.shape->order << '/' << o.shape->corner << '/' << o.shape->outlineWidth << '/' << o.shape->enabled;
       colour(o.shape->color);
       colour(o.shape->outline);
     }
     if (o.collider)
       out << " collider=" << int(o.collider->shape) << '/' << o.collider->size.x << 'x' << o.collider->size.y << '/'
-          << o.collider->radius << '/' << o.collider->offset.x << ',' << o.collider->offset.y << '/' << o.collider->trigger
-          << '/' << o.collider->enabled;
+          << o.collider->radius << '/' << o.collider->offset.x << ',' << o.collider->offset.y << '/'
+          << o.collider->trigger << '/' << o.collider->enabled;
     if (o.body) out << " body=" << o.body->gravityScale;
     if (o.audio) out << " audio=" << o.audio->clip;
     if (o.animation) out << " animation=" << o.animation->defaultClip << '/' << o.animation->clips.size();
@@ -114,7 +115,8 @@ void describeObjects(std::ostream& out, const std::vector<engine::ObjectDef>& ob
 
 std::string describeScene(const engine::SceneDef& s) {
   std::ostringstream out;
-  out << s.file << " background=" << int(s.background.r) << ',' << int(s.background.g) << ',' << int(s.background.b) << '\n';
+  out << s.file << " background=" << int(s.background.r) << ',' << int(s.background.g) << ',' << int(s.background.b)
+      << '\n';
   describeObjects(out, s.objects);
   out << "templates:\n";
   describeObjects(out, s.templates);

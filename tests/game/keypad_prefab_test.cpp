@@ -39,7 +39,8 @@ TEST(KeypadPrefab, EveryQuestionPanelIsTheOneWithItsKeypadWrittenOut) {
   ASSERT_TRUE(text && keypad);
 
   json scene = json::parse(*text);
-  ASSERT_EQ(writeOut(scene["objects"], "gate_keypad", json::parse(*keypad)), 5) << "one keypad in each of the five panels";
+  ASSERT_EQ(writeOut(scene["objects"], "gate_keypad", json::parse(*keypad)), 5)
+      << "one keypad in each of the five panels";
   const auto parsed = engine::parseScene(scene.dump(), menu->file, engine::folderSource(game->dir), game->registry,
                                          game->catalogue->clips());
   ASSERT_TRUE(std::holds_alternative<engine::SceneDef>(parsed)) << std::get<engine::ContentError>(parsed).message;

@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/read_file.h"
 #include "platform/sdl/atlas.h"
@@ -140,19 +139,21 @@ TEST_F(AtlasFolder, EachFaultIsOneMessageNamingTheFileAndTheReason) {
        R"({"pages": [{"file": "atlas.png", "width": 4, "height": 2, "white": {"x": 0, "y": 0}}],
            "sprites": {}})",
        4, 2, nullptr, "atlas.json", "pages[0]: white: \"w\" is missing"},
-      {"index cut short after its sprites", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 9, "y": 0, "w": 1, "h": 1}})",
-       4, 2, nullptr, "atlas.json", "not valid JSON"},
-      {"a size with a fraction", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 0, "y": 0, "w": 2.0, "h": 1}}})", 4,
-       2, nullptr, "atlas.json", "sprites.a: \"w\" must be a whole number"},
+      {"index cut short after its sprites",
+       R"({"width": 4, "height": 2, "sprites": {"a": {"x": 9, "y": 0, "w": 1, "h": 1}})", 4, 2, nullptr, "atlas.json",
+       "not valid JSON"},
+      {"a size with a fraction", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 0, "y": 0, "w": 2.0, "h": 1}}})",
+       4, 2, nullptr, "atlas.json", "sprites.a: \"w\" must be a whole number"},
       {"a faulty sprite after a good one",
        R"({"width": 4, "height": 2, "sprites": {"b": {"x": 0, "y": 0, "w": 1, "h": 1}, "a": {"x": 0, "y": 0, "w": true, "h": 1}}})",
        4, 2, nullptr, "atlas.json", "sprites.a: \"w\" must be a whole number"},
-      {"a sprite's page that is not there", R"({"width": 4, "height": 2, "sprites": {"a": {"page": 1, "x": 0, "y": 0, "w": 1, "h": 1}}})",
-       4, 2, nullptr, "atlas.json", "sprites.a: \"page\" = 1 is out of range"},
+      {"a sprite's page that is not there",
+       R"({"width": 4, "height": 2, "sprites": {"a": {"page": 1, "x": 0, "y": 0, "w": 1, "h": 1}}})", 4, 2, nullptr,
+       "atlas.json", "sprites.a: \"page\" = 1 is out of range"},
       {"a page that is not an object", R"({"pages": [7], "sprites": {}})", 4, 2, nullptr, "atlas.json",
        "pages[0]: expected {\"file\", \"width\", \"height\"}"},
-      {"a page's file in a folder", R"({"pages": [{"file": "../atlas.png", "width": 4, "height": 2}], "sprites": {}})", 4,
-       2, nullptr, "atlas.json", "pages[0]: \"file\" must name a file beside the index"},
+      {"a page's file in a folder", R"({"pages": [{"file": "../atlas.png", "width": 4, "height": 2}], "sprites": {}})",
+       4, 2, nullptr, "atlas.json", "pages[0]: \"file\" must name a file beside the index"},
       {"no picture", kIndex, 0, 0, nullptr, "atlas.png", ""},
       {"picture is not a PNG", kIndex, 0, 0, "GIF89a garbage", "atlas.png", ""},
       {"picture of another size", kIndex, 8, 8, nullptr, "atlas.png", "8x8 but atlas.json describes a 4x2 sheet"},
