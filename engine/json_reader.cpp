@@ -386,7 +386,8 @@ void JsonReader::skip() {
 
 bool JsonReader::finish() {
   skipSpace();
-  return !failed_ && open_.empty() && at_ == end_;
+  // A zero byte ends the text, as it does for nlohmann::json (a string literal's end).
+  return !failed_ && open_.empty() && (at_ == end_ || *at_ == '\0');
 }
 
 }  // namespace engine

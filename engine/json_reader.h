@@ -53,7 +53,8 @@ class JsonReader {
   // Reads past the next value, whatever it is, checking it.
   void skip();
   // True when the text was valid JSON up to here and only white space follows the value
-  // read (call it once the top-level value has been read or skipped).
+  // read, up to the end or a zero byte (call it once the top-level value has been read or
+  // skipped).
   [[nodiscard]] bool finish();
 
  private:

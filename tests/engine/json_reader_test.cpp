@@ -10,6 +10,7 @@
 namespace {
 
 using engine::JsonReader;
+using namespace std::literals;
 
 // Whether the reader takes `text` as JSON, skipping its one value.
 bool readerAccepts(std::string_view text) {
@@ -70,7 +71,7 @@ nlohmann::json likeReader(const nlohmann::json& v) {
   return "other";
 }
 
-const char* const kTexts[] = {
+const std::string_view kTexts[] = {
     // valid
     "{}",
     "[]",
@@ -140,6 +141,11 @@ const char* const kTexts[] = {
     "\"\x80\"",
     "\xef\xbb{}",
     "{} {}",
+    // a zero byte ends the text
+    "{}\0xyz"sv,
+    "{} \0 x"sv,
+    "[1,\0]"sv,
+    "\0{}"sv,
     "[1] x",
     "{\"a\": [1}",
     "[{]}",
@@ -148,11 +154,11 @@ const char* const kTexts[] = {
 };
 
 TEST(JsonReader, AcceptsExactlyWhatTheDocumentParserAccepts) {
-  for (const char* text : kTexts) EXPECT_EQ(readerAccepts(text), nlohmann::json::accept(text)) << "text: " << text;
+  for (std::string_view text : kTexts) EXPECT_EQ(readerAccepts(text), nlohmann::json::accept(text)) << "text: " << text;
 }
 
 TEST(JsonReader, ReadsTheSameKeysStringsAndWholeNumbers) {
-  for (const char* text : kTexts) {
+  for (std::string_view text : kTexts) {
     if (!nlohmann::json::accept(text)) continue;
     JsonReader r(text);
     const nlohmann::json got = rebuild(r);
