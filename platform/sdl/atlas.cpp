@@ -1,195 +1,32 @@
 #include "platform/sdl/atlas.h"
 
-#include <tuple>
+#include <nlohmann/json.hpp>
 
-#include "engine/json_reader.h"
 #include "engine/read_file.h"
 
 namespace desktop {
 
 namespace {
 
-using engine::JsonReader;
-
-// atlas.json is read in one pass over its text (it is read before the first frame, where a
-// document tree of it cost several times as much) into these, which keep of each value
-// only what the checks below need; the checks then run once the whole text is known to
-// be JSON: the pages first, wherever they stand, then the sprites.
-
-// A whole number, as it was found under its key.
-struct Whole {
-  enum class Is { Missing, Whole, Other } is = Is::Missing;
-  long long value = 0;
-};
-
-void readWhole(JsonReader& r, Whole& out) {
-  JsonReader::Number n;
-  if (r.readNumber(n)) {
-    out = {n.whole ? Whole::Is::Whole : Whole::Is::Other, n.value};
-  } else {
-    r.skip();
-    out = {Whole::Is::Other, 0};
-  }
-}
-
-struct RawRect {
-  bool object = false;
-  Whole x, y, w, h;
-};
-
-// Reads key `key` of a rectangle into `rect`; false for a key that is not one of its.
-bool readRectKey(JsonReader& r, std::string_view key, RawRect& rect) {
-  Whole* field = key == "x" ? &rect.x : key == "y" ? &rect.y : key == "w" ? &rect.w : key == "h" ? &rect.h : nullptr;
-  if (!field) return false;
-  readWhole(r, *field);
-  return true;
-}
-
-RawRect readRect(JsonReader& r) {
-  RawRect rect;
-  if (!r.enterObject()) {
-    r.skip();
-    return rect;
-  }
-  rect.object = true;
-  for (std::string_view key; r.nextKey(key);)
-    if (!readRectKey(r, key, rect)) r.skip();
-  return rect;
-}
-
-struct RawPage {
-  bool object = false;
-  bool fileIsText = false;
-  std::string file;
-  bool groupIsText = false;
-  std::string group;
-  Whole width, height;
-  bool hasWhite = false;
-  RawRect white;
-};
-
-RawPage readPage(JsonReader& r) {
-  RawPage page;
-  if (!r.enterObject()) {
-    r.skip();
-    return page;
-  }
-  page.object = true;
-  for (std::string_view key; r.nextKey(key);) {
-    if (key == "file") {
-      page.fileIsText = r.readString(page.file);
-      if (!page.fileIsText) r.skip();
-    } else if (key == "group") {
-      page.groupIsText = r.readString(page.group);
-      if (!page.groupIsText) r.skip();
-    } else if (key == "width") {
-      readWhole(r, page.width);
-    } else if (key == "height") {
-      readWhole(r, page.height);
-    } else if (key == "white") {
-      page.hasWhite = true;
-      page.white = readRect(r);
-    } else {
-      r.skip();
-    }
-  }
-  return page;
-}
-
-struct RawSprite {
-  std::string name;
-  Whole page;
-  RawRect rect;  // rect.object: the sprite is an object
-};
-
-RawSprite readSprite(JsonReader& r, std::string_view name) {
-  RawSprite sprite{std::string(name), {}, {}};
-  if (!r.enterObject()) {
-    r.skip();
-    return sprite;
-  }
-  sprite.rect.object = true;
-  for (std::string_view key; r.nextKey(key);) {
-    if (key == "page")
-      readWhole(r, sprite.page);
-    else if (!readRectKey(r, key, sprite.rect))
-      r.skip();
-  }
-  return sprite;
-}
-
-struct RawIndex {
-  bool object = false;
-  bool hasPages = false, pagesIsList = false;
-  std::vector<RawPage> pages;
-  Whole width, height;  // an index of one sheet
-  bool hasSprites = false, spritesIsObject = false;
-  std::vector<RawSprite> sprites;  // in file order
-  std::vector<std::string> languages;
-};
-
-// Reads the whole text; false if it is not valid JSON.
-bool readIndex(std::string_view text, RawIndex& index) {
-  JsonReader r(text);
-  if (!r.enterObject()) {
-    r.skip();
-    return r.finish();
-  }
-  index.object = true;
-  for (std::string_view key; r.nextKey(key);) {
-    if (key == "pages") {
-      index.hasPages = true;
-      index.pages.clear();
-      index.pagesIsList = r.enterArray();
-      if (!index.pagesIsList) r.skip();
-      if (index.pagesIsList)
-        while (r.nextItem()) index.pages.push_back(readPage(r));
-    } else if (key == "sprites") {
-      index.hasSprites = true;
-      index.sprites.clear();
-      index.spritesIsObject = r.enterObject();
-      if (!index.spritesIsObject) r.skip();
-      if (index.spritesIsObject)
-        for (std::string_view name; r.nextKey(name);) index.sprites.push_back(readSprite(r, name));
-    } else if (key == "languages") {
-      index.languages.clear();
-      if (r.enterArray()) {
-        for (std::string code; r.nextItem();)
-          if (r.readString(code))
-            index.languages.push_back(code);
-          else
-            r.skip();
-      } else {
-        r.skip();
-      }
-    } else if (key == "width") {
-      readWhole(r, index.width);
-    } else if (key == "height") {
-      readWhole(r, index.height);
-    } else {
-      r.skip();
-    }
-  }
-  return r.finish();
-}
+using nlohmann::json;
 
 // A whole number in [lo, hi] under `key`, or a reason.
-std::variant<int, std::string> wholeNumber(const Whole& v, const char* key, long long lo, long long hi) {
-  if (v.is == Whole::Is::Missing) return std::string("\"") + key + "\" is missing";
-  if (v.is != Whole::Is::Whole) return std::string("\"") + key + "\" must be a whole number";
-  if (v.value < lo || v.value > hi)
-    return std::string("\"") + key + "\" = " + std::to_string(v.value) + " is out of range";
-  return static_cast<int>(v.value);
+std::variant<int, std::string> wholeNumber(const json& obj, const char* key, long long lo, long long hi) {
+  if (!obj.contains(key)) return std::string("\"") + key + "\" is missing";
+  const json& v = obj[key];
+  if (!v.is_number_integer()) return std::string("\"") + key + "\" must be a whole number";
+  const auto n = v.get<long long>();
+  if (n < lo || n > hi) return std::string("\"") + key + "\" = " + std::to_string(n) + " is out of range";
+  return static_cast<int>(n);
 }
 
 // {"x", "y", "w", "h"}, or a reason.
-std::variant<AtlasSprite, std::string> rectangle(const RawRect& raw) {
-  if (!raw.object) return std::string("expected {\"x\", \"y\", \"w\", \"h\"}");
+std::variant<AtlasSprite, std::string> rectangle(const json& obj) {
+  if (!obj.is_object()) return std::string("expected {\"x\", \"y\", \"w\", \"h\"}");
   AtlasSprite r;
-  for (auto [key, in, out] : {std::tuple{"x", &raw.x, &r.x}, std::tuple{"y", &raw.y, &r.y},
-                              std::tuple{"w", &raw.w, &r.w}, std::tuple{"h", &raw.h, &r.h}}) {
+  for (auto [key, out] : {std::pair{"x", &r.x}, std::pair{"y", &r.y}, std::pair{"w", &r.w}, std::pair{"h", &r.h}}) {
     const bool isSize = key[0] == 'w' || key[0] == 'h';
-    auto n = wholeNumber(*in, key, isSize ? 1 : 0, 16384);
+    auto n = wholeNumber(obj, key, isSize ? 1 : 0, 16384);
     if (auto* why = std::get_if<std::string>(&n)) return *why;
     *out = std::get<int>(n);
   }
@@ -222,29 +59,28 @@ void AtlasIndex::setLanguage(std::string_view language) {
 
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
-  RawIndex j;
-  if (!readIndex(text, j)) return fail("not valid JSON");
-  if (!j.object) return fail("expected {\"pages\", \"sprites\"}");
+  const json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return fail("not valid JSON");
+  if (!j.is_object()) return fail("expected {\"pages\", \"sprites\"}");
   AtlasIndex index;
-  if (j.hasPages) {
-    if (!j.pagesIsList || j.pages.empty()) return fail("\"pages\" must be a list of pages");
-    for (std::size_t p = 0; p < j.pages.size(); ++p) {
-      const RawPage& page = j.pages[p];
+  if (j.contains("pages")) {
+    if (!j["pages"].is_array() || j["pages"].empty()) return fail("\"pages\" must be a list of pages");
+    for (std::size_t p = 0; p < j["pages"].size(); ++p) {
+      const json& page = j["pages"][p];
       const std::string place = "pages[" + std::to_string(p) + "]: ";
-      if (!page.object) return fail(place + "expected {\"file\", \"width\", \"height\"}");
+      if (!page.is_object()) return fail(place + "expected {\"file\", \"width\", \"height\"}");
       AtlasPage out;
-      if (!page.fileIsText || !plainFileName(page.file))
+      if (!page.contains("file") || !page["file"].is_string() || !plainFileName(page["file"].get<std::string>()))
         return fail(place + "\"file\" must name a file beside the index");
-      out.file = page.file;
-      if (page.groupIsText) out.group = page.group;
-      for (auto [key, in, field] :
-           {std::tuple{"width", &page.width, &out.width}, std::tuple{"height", &page.height, &out.height}}) {
-        auto n = wholeNumber(*in, key, 1, 16384);
+      out.file = page["file"].get<std::string>();
+      if (page.contains("group") && page["group"].is_string()) out.group = page["group"].get<std::string>();
+      for (auto [key, field] : {std::pair{"width", &out.width}, std::pair{"height", &out.height}}) {
+        auto n = wholeNumber(page, key, 1, 16384);
         if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
         *field = std::get<int>(n);
       }
-      if (page.hasWhite) {
-        auto block = rectangle(page.white);
+      if (page.contains("white")) {
+        auto block = rectangle(page["white"]);
         if (auto* why = std::get_if<std::string>(&block)) return fail(place + "white: " + *why);
         if (!liesOn(std::get<AtlasSprite>(block), out)) return fail(place + "white: lies outside its page");
         out.white = std::get<AtlasSprite>(block);
@@ -254,38 +90,38 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     }
   } else {
     AtlasPage sheet{"atlas.png", 0, 0, std::nullopt, {}};
-    for (auto [key, in, out] :
-         {std::tuple{"width", &j.width, &sheet.width}, std::tuple{"height", &j.height, &sheet.height}}) {
-      auto n = wholeNumber(*in, key, 1, 16384);
+    for (auto [key, out] : {std::pair{"width", &sheet.width}, std::pair{"height", &sheet.height}}) {
+      auto n = wholeNumber(j, key, 1, 16384);
       if (auto* why = std::get_if<std::string>(&n)) return fail(*why);
       *out = std::get<int>(n);
     }
     index.pages.push_back(sheet);
   }
-  if (!j.hasSprites || !j.spritesIsObject) return fail("\"sprites\" must be an object of named sprites");
-  // In file order; of a name given twice the last counts (each is checked).
+  if (!j.contains("sprites") || !j["sprites"].is_object())
+    return fail("\"sprites\" must be an object of named sprites");
   const long long lastPage = static_cast<long long>(index.pages.size()) - 1;
-  for (const RawSprite& s : j.sprites) {
-    const std::string& name = s.name;
-    const auto place = [&name] { return "sprites." + name + ": "; };  // made only for a message
-    if (!s.rect.object) return fail(place() + "expected {\"x\", \"y\", \"w\", \"h\"}");
+  for (const auto& [name, s] : j["sprites"].items()) {
+    const std::string place = "sprites." + name + ": ";
+    if (!s.is_object()) return fail(place + "expected {\"x\", \"y\", \"w\", \"h\"}");
     int pageNumber = 0;
-    if (s.page.is != Whole::Is::Missing) {
-      auto n = wholeNumber(s.page, "page", 0, lastPage);
-      if (auto* why = std::get_if<std::string>(&n)) return fail(place() + *why);
+    if (s.contains("page")) {
+      auto n = wholeNumber(s, "page", 0, lastPage);
+      if (auto* why = std::get_if<std::string>(&n)) return fail(place + *why);
       pageNumber = std::get<int>(n);
     }
     const AtlasPage& page = index.pages[static_cast<std::size_t>(pageNumber)];
-    auto read = rectangle(s.rect);
-    if (auto* why = std::get_if<std::string>(&read)) return fail(place() + *why);
+    auto read = rectangle(s);
+    if (auto* why = std::get_if<std::string>(&read)) return fail(place + *why);
     AtlasSprite& sprite = std::get<AtlasSprite>(read);
     if (!liesOn(sprite, page))
-      return fail(place() + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
+      return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
                   (index.pages.size() > 1 ? " page " + page.file : std::string(" sheet")));
     sprite.page = pageNumber;
-    index.sprites.insert_or_assign(name, sprite);
+    index.sprites.emplace(name, sprite);
   }
-  index.languages = std::move(j.languages);
+  if (j.contains("languages") && j["languages"].is_array())
+    for (const json& code : j["languages"])
+      if (code.is_string()) index.languages.push_back(code.get<std::string>());
   if (index.languages.empty()) index.languages.push_back("en");
   index.setLanguage("en");
   return index;

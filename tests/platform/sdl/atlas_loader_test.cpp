@@ -184,8 +184,8 @@ TEST_F(AtlasFolder, ATruncatedPictureIsReportedNotRead) {
 }
 
 TEST(AtlasIndexReading, TheGamesAtlasIsReadAsItsDocumentSays) {
-  // The index is read in one pass without a document tree; the document, read here with
-  // nlohmann::json, says what each page and picture must be.
+  // The game's own index against its document, read here with nlohmann::json: every page
+  // and picture is where the file says.
   const std::string file = std::string(GAME_ASSETS_DIR) + "/atlas.json";
   const auto text = engine::readFile(file);
   ASSERT_TRUE(text) << file;
