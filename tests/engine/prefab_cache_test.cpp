@@ -45,41 +45,10 @@ struct Files {
   }
 };
 
-void describeObjects(std::ostream& out, const std::vector<engine::ObjectDef>& objects) {
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const auto& o = objects[i];
-    out << i << ' ' << o.name << " tag=" << o.tag << " parent=" << o.parent << " active=" << o.active << " at=("
-        << o.position.x << ',' << o.position.y << ',' << o.position.z << ')';
-    if (o.sprite) out << " sprite=" << o.sprite->sprite << '/' << o.sprite->size.x << 'x' << o.sprite->size.y << '/' << o.sprite->order;
-    if (o.shape) out << " shape=" << o.shape->size.x << 'x' << o.shape->size.y << '/' << o.shape->order;
-    if (o.collider) out << " collider=" << o.collider->radius << '/' << o.collider->trigger;
-    if (o.audio) out << " audio=" << o.audio->clip;
-    if (o.animation) out << " animation=" << o.animation->defaultClip << '/' << o.animation->clips.size();
-    for (const auto& b : o.behaviours) {
-      out << "\n  " << b.cls->name << " enabled=" << b.enabled;
-      for (const auto& f : b.fields) {
-        out << ' ' << f.field->name << '=' << f.value.dump();
-        for (const auto& r : f.refs) out << (r.isTemplate ? " ->t" : " ->s") << r.index;
-      }
-    }
-    out << '\n';
-  }
-}
-
 const engine::FieldValue& field(const engine::BehaviourDef& b, const std::string& name) {
   for (const auto& f : b.fields)
     if (f.field->name == name) return f;
   throw std::runtime_error("no field " + name);
-}
-
-// Everything a scene creates, as text, to compare two parses.
-std::string describe(const engine::SceneDef& s) {
-  std::ostringstream out;
-  out << s.file << " background=" << int(s.background.r) << ',' << int(s.background.g) << ',' << int(s.background.b) << '\n';
-  describeObjects(out, s.objects);
-  out << "templates:\n";
-  describeObjects(out, s.templates);
-  return out.str();
 }
 
 // A small game whose scenes share instance prefabs and templates, the shared template
@@ -135,7 +104,7 @@ TEST_F(PrefabCache, ScenesAreTheSameAsEachParsedAloneAndEachPrefabIsReadOnce) {
     auto parsed = engine::parseScene(alone.text["scenes/" + scene.name + ".json"], scene.file, alone.source(), registry,
                                      catalogue.clips());
     ASSERT_TRUE(std::holds_alternative<engine::SceneDef>(parsed)) << std::get<engine::ContentError>(parsed).message;
-    EXPECT_EQ(describe(scene), describe(std::get<engine::SceneDef>(parsed))) << scene.name;
+    EXPECT_EQ(describeScene(scene), describeScene(std::get<engine::SceneDef>(parsed))) << scene.name;
   }
 
   // The shared template sits at a different place in each scene, and its references
@@ -181,13 +150,13 @@ TEST_F(PrefabCache, ScenesParsedWhenUsedAreTheSameAsThoseParsedAtLoadInAnyOrder)
       EXPECT_EQ(scene, lazy.byIndex(eager.byName(name)->index)) << name;
       EXPECT_EQ(scene->name, name);
       EXPECT_EQ(scene->index, eager.byName(name)->index);
-      EXPECT_EQ(describe(*scene), describe(*eager.byName(name))) << name << " after " << order.front();
+      EXPECT_EQ(describeScene(*scene), describeScene(*eager.byName(name))) << name << " after " << order.front();
     }
     EXPECT_EQ(files.reads["scenes/" + order.front() + ".json"], 1) << "a scene is parsed once";
     // The rest on demand; each prefab is still read once for all the scenes.
     ASSERT_EQ(lazy.scenes().size(), eager.scenes().size());
     for (std::size_t i = 0; i < lazy.scenes().size(); ++i)
-      EXPECT_EQ(describe(lazy.scenes()[i]), describe(eager.scenes()[i])) << eager.scenes()[i].name;
+      EXPECT_EQ(describeScene(lazy.scenes()[i]), describeScene(eager.scenes()[i])) << eager.scenes()[i].name;
     for (const char* prefab : {"prefabs/fruit.json", "prefabs/curtain.json", "prefabs/banner.json", "prefabs/button.json"})
       EXPECT_EQ(files.reads[prefab], 1) << prefab;
   }

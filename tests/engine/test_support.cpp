@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace enginetest {
 
@@ -69,6 +70,57 @@ engine::GameObject* TestGame::obj(const std::string& name, int nth) {
   for (auto* o : world_->objects())
     if (o->name() == name && nth-- == 0) return o;
   return nullptr;
+}
+
+namespace {
+
+void describeObjects(std::ostream& out, const std::vector<engine::ObjectDef>& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const auto& o = objects[i];
+    out << i << ' ' << o.name << " tag=" << o.tag << " parent=" << o.parent << " active=" << o.active << " at=("
+        << o.position.x << ',' << o.position.y << ',' << o.position.z << ')';
+    auto colour = [&](const engine::Color& c) {
+      out << '#' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ',' << int(c.a);
+    };
+    if (o.sprite) {
+      out << " sprite=" << o.sprite->sprite << '/' << o.sprite->size.x << 'x' << o.sprite->size.y << '/'
+          << o.sprite->order << '/' << o.sprite->enabled;
+      colour(o.sprite->color);
+    }
+    if (o.shape) {
+      out << " shape=" << int(o.shape->kind) << '/' << o.shape->size.x << 'x' << o.shape->size.y << '/'
+          << o.shape->order << '/' << o.shape->corner << '/' << o.shape->outlineWidth << '/' << o.shape->enabled;
+      colour(o.shape->color);
+      colour(o.shape->outline);
+    }
+    if (o.collider)
+      out << " collider=" << int(o.collider->shape) << '/' << o.collider->size.x << 'x' << o.collider->size.y << '/'
+          << o.collider->radius << '/' << o.collider->offset.x << ',' << o.collider->offset.y << '/'
+          << o.collider->trigger << '/' << o.collider->enabled;
+    if (o.body) out << " body=" << o.body->gravityScale;
+    if (o.audio) out << " audio=" << o.audio->clip;
+    if (o.animation) out << " animation=" << o.animation->defaultClip << '/' << o.animation->clips.size();
+    for (const auto& b : o.behaviours) {
+      out << "\n  " << b.cls->name << " enabled=" << b.enabled;
+      for (const auto& f : b.fields) {
+        out << ' ' << f.field->name << '=' << f.value.dump();
+        for (const auto& r : f.refs) out << (r.isTemplate ? " ->t" : " ->s") << r.index;
+      }
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+std::string describeScene(const engine::SceneDef& s) {
+  std::ostringstream out;
+  out << s.file << " background=" << int(s.background.r) << ',' << int(s.background.g) << ',' << int(s.background.b)
+      << '\n';
+  describeObjects(out, s.objects);
+  out << "templates:\n";
+  describeObjects(out, s.templates);
+  return out.str();
 }
 
 }  // namespace enginetest

@@ -93,4 +93,8 @@ class TestGame : public headless::HeadlessServices {
   std::unique_ptr<engine::World> world_;
 };
 
+// Everything a scene creates (its objects and templates, their components, behaviours,
+// fields and references), as text, to compare two parses.
+std::string describeScene(const engine::SceneDef& scene);
+
 }  // namespace enginetest

@@ -244,10 +244,21 @@ export function scene(name) {
   return JSON.parse(readFileSync(join(root, 'content/scenes', `${name}.json`), 'utf8'));
 }
 
+// An object of a scene file as the game makes it where it is an instance of a prefab
+// ({"prefab": NAME, ...}): the prefab's object with the instance's keys over it (enough
+// for names, places and children; the game merges component blocks key by key).
+export function madeObject(o) {
+  if (!o.prefab) return o;
+  const made = { ...JSON.parse(readFileSync(join(root, 'content/prefabs', `${o.prefab}.json`), 'utf8')), ...o };
+  delete made.prefab;
+  return made;
+}
+
 // Objects of a scene file with their world positions (children add their parent's).
 export function scenePositions(name) {
   const out = new Map();
-  const walk = (o, base) => {
+  const walk = (made, base) => {
+    const o = madeObject(made);
     const p = o.position || [0, 0];
     const at = [base[0] + p[0], base[1] + p[1]];
     if (o.name && !out.has(o.name)) out.set(o.name, { ...o, at });
@@ -274,7 +285,8 @@ export function firstQuestion(seed, button = 0) {
   const panel = objects.find((o) => o.name === shown[0]);
   const question = panel.behaviours.find((b) => b.class === 'GateQuestion');
   const places = new Map();
-  const walk = (o, base) => {
+  const walk = (made, base) => {
+    const o = madeObject(made);
     const at = [base[0] + (o.position || [0, 0])[0], base[1] + (o.position || [0, 0])[1]];
     places.set(o.name, at);
     for (const c of o.children || []) walk(c, at);

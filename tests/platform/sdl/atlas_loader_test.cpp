@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/read_file.h"
 #include "platform/sdl/atlas.h"
 
 namespace {
@@ -136,6 +139,21 @@ TEST_F(AtlasFolder, EachFaultIsOneMessageNamingTheFileAndTheReason) {
        R"({"pages": [{"file": "atlas.png", "width": 4, "height": 2, "white": {"x": 0, "y": 0}}],
            "sprites": {}})",
        4, 2, nullptr, "atlas.json", "pages[0]: white: \"w\" is missing"},
+      {"index cut short after its sprites",
+       R"({"width": 4, "height": 2, "sprites": {"a": {"x": 9, "y": 0, "w": 1, "h": 1}})", 4, 2, nullptr, "atlas.json",
+       "not valid JSON"},
+      {"a size with a fraction", R"({"width": 4, "height": 2, "sprites": {"a": {"x": 0, "y": 0, "w": 2.0, "h": 1}}})",
+       4, 2, nullptr, "atlas.json", "sprites.a: \"w\" must be a whole number"},
+      {"a faulty sprite after a good one",
+       R"({"width": 4, "height": 2, "sprites": {"b": {"x": 0, "y": 0, "w": 1, "h": 1}, "a": {"x": 0, "y": 0, "w": true, "h": 1}}})",
+       4, 2, nullptr, "atlas.json", "sprites.a: \"w\" must be a whole number"},
+      {"a sprite's page that is not there",
+       R"({"width": 4, "height": 2, "sprites": {"a": {"page": 1, "x": 0, "y": 0, "w": 1, "h": 1}}})", 4, 2, nullptr,
+       "atlas.json", "sprites.a: \"page\" = 1 is out of range"},
+      {"a page that is not an object", R"({"pages": [7], "sprites": {}})", 4, 2, nullptr, "atlas.json",
+       "pages[0]: expected {\"file\", \"width\", \"height\"}"},
+      {"a page's file in a folder", R"({"pages": [{"file": "../atlas.png", "width": 4, "height": 2}], "sprites": {}})",
+       4, 2, nullptr, "atlas.json", "pages[0]: \"file\" must name a file beside the index"},
       {"no picture", kIndex, 0, 0, nullptr, "atlas.png", ""},
       {"picture is not a PNG", kIndex, 0, 0, "GIF89a garbage", "atlas.png", ""},
       {"picture of another size", kIndex, 8, 8, nullptr, "atlas.png", "8x8 but atlas.json describes a 4x2 sheet"},
@@ -163,6 +181,63 @@ TEST_F(AtlasFolder, ATruncatedPictureIsReportedNotRead) {
   const std::string message = error();
   EXPECT_EQ(message.rfind((dir_ / "atlas.png").string() + ": ", 0), 0u) << message;
   EXPECT_GT(message.size(), (dir_ / "atlas.png").string().size() + 2) << "a reason follows the file";
+}
+
+TEST(AtlasIndexReading, TheGamesAtlasIsReadAsItsDocumentSays) {
+  // The game's own index against its document, read here with nlohmann::json: every page
+  // and picture is where the file says.
+  const std::string file = std::string(GAME_ASSETS_DIR) + "/atlas.json";
+  const auto text = engine::readFile(file);
+  ASSERT_TRUE(text) << file;
+  const auto parsed = desktop::parseAtlasIndex(*text, file);
+  ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(parsed)) << std::get<desktop::AtlasError>(parsed).message;
+  const auto& index = std::get<desktop::AtlasIndex>(parsed);
+  const auto doc = nlohmann::json::parse(*text);
+  ASSERT_EQ(index.pages.size(), doc["pages"].size());
+  for (std::size_t p = 0; p < index.pages.size(); ++p) {
+    const auto& want = doc["pages"][p];
+    const desktop::AtlasPage& got = index.pages[p];
+    EXPECT_EQ(got.file, want["file"].get<std::string>());
+    EXPECT_EQ(got.group, want.value("group", std::string()));
+    EXPECT_EQ(got.width, want["width"].get<int>());
+    EXPECT_EQ(got.height, want["height"].get<int>());
+    ASSERT_EQ(got.white.has_value(), want.contains("white")) << got.file;
+    if (got.white) {
+      EXPECT_EQ((std::array{got.white->x, got.white->y, got.white->w, got.white->h, got.white->page}),
+                (std::array{want["white"]["x"].get<int>(), want["white"]["y"].get<int>(), want["white"]["w"].get<int>(),
+                            want["white"]["h"].get<int>(), static_cast<int>(p)}));
+    }
+  }
+  ASSERT_EQ(index.sprites.size(), doc["sprites"].size());
+  for (const auto& [name, want] : doc["sprites"].items()) {
+    const auto it = index.sprites.find(name);
+    ASSERT_NE(it, index.sprites.end()) << name;
+    const desktop::AtlasSprite& got = it->second;
+    EXPECT_EQ((std::array{got.page, got.x, got.y, got.w, got.h}),
+              (std::array{want.value("page", 0), want["x"].get<int>(), want["y"].get<int>(), want["w"].get<int>(),
+                          want["h"].get<int>()}))
+        << name;
+  }
+  EXPECT_EQ(index.languages, doc["languages"].get<std::vector<std::string>>());
+}
+
+TEST(AtlasIndexReading, KeysMayComeInAnyOrderAndTheLastOfARepeatedOneCounts) {
+  const auto parsed = desktop::parseAtlasIndex(
+      R"({"sprites": {"d\u006ft": {"page": 1, "x": 1, "y": 0, "w": 1, "h": 1, "aspect": 1.0},
+                      "bar": {"x": 0, "y": 0, "w": 1, "h": 1},
+                      "bar": {"h": 1, "w": 2, "y": 1, "x": 0, "x": 2}},
+          "languages": ["en", 3, "de"],
+          "pages": [{"width": 4, "file": "a.png", "height": 2, "group": "first"}, {"file": "b.png", "width": 2, "height": 1}]})",
+      "atlas.json");
+  ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(parsed)) << std::get<desktop::AtlasError>(parsed).message;
+  const auto& index = std::get<desktop::AtlasIndex>(parsed);
+  ASSERT_NE(index.find("dot"), nullptr) << "an escaped name is read as its text";
+  EXPECT_EQ(index.find("dot")->page, 1);
+  ASSERT_NE(index.find("bar"), nullptr);
+  EXPECT_EQ((std::array{index.find("bar")->x, index.find("bar")->y, index.find("bar")->w}), (std::array{2, 1, 2}));
+  EXPECT_EQ(index.languages, (std::vector<std::string>{"en", "de"})) << "only the names of languages count";
+  EXPECT_EQ(index.pages[0].group, "first");
+  EXPECT_EQ(index.pages[1].group, "");
 }
 
 }  // namespace
