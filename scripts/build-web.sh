@@ -52,16 +52,23 @@ prefix=$("$root/scripts/web-libs.sh" | tail -n1)
 
 # ---- the assets, drawn natively
 echo "build-web: assets"
-# With GAME_WEB_NATIVE_BUILD, only what that build lacks or has out of date is built there.
-native="${GAME_WEB_NATIVE_BUILD:-$out/native}"
+# With GAME_WEB_NATIVE_BUILD, only what that build lacks or has out of date is built there,
+# and build-web/native is a link to it: the browser tests find game-sim and the atlas index
+# there either way.
+native="$out/native"
 if [[ -n "${GAME_WEB_NATIVE_BUILD:-}" ]]; then
-  built_from=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$native/CMakeCache.txt" 2>/dev/null || true)
+  built_from=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$GAME_WEB_NATIVE_BUILD/CMakeCache.txt" 2>/dev/null || true)
   if [[ -z "$built_from" || "$(realpath "$built_from")" != "$(realpath "$root")" ]]; then
-    echo "build-web: GAME_WEB_NATIVE_BUILD=$native is not a configured build of $root" >&2
+    echo "build-web: GAME_WEB_NATIVE_BUILD=$GAME_WEB_NATIVE_BUILD is not a configured build of $root" >&2
     exit 1
   fi
-  native=$(cd "$native" && pwd)
+  if [[ "$(realpath "$GAME_WEB_NATIVE_BUILD")" != "$(realpath -m "$native")" ]]; then
+    rm -rf "$native"
+    ln -s "$(realpath "$GAME_WEB_NATIVE_BUILD")" "$native"
+  fi
 else
+  # A link left by a run with GAME_WEB_NATIVE_BUILD goes: the web build's own comes here.
+  [[ -L "$native" ]] && rm "$native"
   cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF \
     -DGAME_BUILD_SDL=OFF >"$out/native-configure.log" 2>&1 || { tail -n 30 "$out/native-configure.log" >&2; exit 1; }
 fi
