@@ -16,7 +16,9 @@
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
 # WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/);
-# GAME_WEB_ATLAS_QUALITY sets the WebP quality of the atlas pages (default 85).
+# GAME_WEB_ATLAS_QUALITY sets the WebP quality of the atlas pages (default 85);
+# GAME_WEB_NATIVE_BUILD names a configured native build of this checkout whose asset tools
+# to use in place of build-web/native (./test passes its GCC build, built just before).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,7 +31,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -50,9 +52,26 @@ prefix=$("$root/scripts/web-libs.sh" | tail -n1)
 
 # ---- the assets, drawn natively
 echo "build-web: assets"
+# With GAME_WEB_NATIVE_BUILD, only what that build lacks or has out of date is built there,
+# and build-web/native is a link to it: the browser tests find game-sim and the atlas index
+# there either way.
 native="$out/native"
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF \
-  -DGAME_BUILD_SDL=OFF >"$out/native-configure.log" 2>&1 || { tail -n 30 "$out/native-configure.log" >&2; exit 1; }
+if [[ -n "${GAME_WEB_NATIVE_BUILD:-}" ]]; then
+  built_from=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$GAME_WEB_NATIVE_BUILD/CMakeCache.txt" 2>/dev/null || true)
+  if [[ -z "$built_from" || "$(realpath "$built_from")" != "$(realpath "$root")" ]]; then
+    echo "build-web: GAME_WEB_NATIVE_BUILD=$GAME_WEB_NATIVE_BUILD is not a configured build of $root" >&2
+    exit 1
+  fi
+  if [[ "$(realpath "$GAME_WEB_NATIVE_BUILD")" != "$(realpath -m "$native")" ]]; then
+    rm -rf "$native"
+    ln -s "$(realpath "$GAME_WEB_NATIVE_BUILD")" "$native"
+  fi
+else
+  # A link left by a run with GAME_WEB_NATIVE_BUILD goes: the web build's own comes here.
+  [[ -L "$native" ]] && rm "$native"
+  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF \
+    -DGAME_BUILD_SDL=OFF >"$out/native-configure.log" 2>&1 || { tail -n 30 "$out/native-configure.log" >&2; exit 1; }
+fi
 cmake --build "$native" --target game_assets game-sim make-icons >"$out/native-build.log" 2>&1 ||
   { tail -n 30 "$out/native-build.log" >&2; exit 1; }
 # The package carries the content as it is now: check it natively first, where a damaged

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reliability run CI makes after the normal tests:
-#   1. the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) and its tests;
+#   1. the sanitizer build (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and its
+#      tests: with the GCC build of ./test, every test passes with both compilers;
 #   2. the preferences kill test, read for how many kills the file survived;
 #   3. the monkey soak in the sanitizer build (SOAK_EVENTS, default 1,000,000);
 #   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60), then the line coverage
@@ -14,12 +15,13 @@
 # every stage runs anyway.
 #
 # Settings: SOAK_EVENTS, SOAK_SEED (default 1), FUZZ_SECONDS, MEMORY_FRAMES, JOBS (default: cores),
-# SANITIZE_BUILD_DIR (default build-sanitize, through the "sanitize" preset),
+# SANITIZE_BUILD_DIR (default build-sanitize; the "sanitize" preset either way), GAME_WERROR
+# (ON makes warnings errors there, as ./test does under CI),
 # FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
 # stages out while working on one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck time"
+export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck time"
 scripts/install-deps.sh || { echo "reliability: installing the tools failed" >&2; exit 1; }
 
 JOBS=${JOBS:-$(nproc)}
@@ -47,16 +49,10 @@ skipped() { [[ "$SKIP" == *" $1 "* ]]; }
 build_ok=0
 ctest_result="not run"
 if ! skipped build; then
-  stage_start "sanitizer build ($SAN)"
-  if [[ "$SAN" == build-sanitize ]]; then
-    # The benchmarks are left out: timings under the sanitizers say nothing.
-    cmake --preset sanitize -DGAME_BUILD_BENCH=OFF >"$LOGS/configure.log" 2>&1 &&
-      cmake --build --preset sanitize -j "$JOBS" >"$LOGS/build.log" 2>&1
-  else
-    cmake -S . -B "$SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF >"$LOGS/configure.log" 2>&1 &&
-      cmake --build "$SAN" -j "$JOBS" >"$LOGS/build.log" 2>&1
-  fi
-  if (($? == 0)); then
+  stage_start "sanitizer build, clang ($SAN)"
+  # The benchmarks are left out: timings under the sanitizers say nothing.
+  if cmake --preset sanitize -B "$SAN" -DGAME_BUILD_BENCH=OFF -DGAME_WERROR="${GAME_WERROR:-OFF}" >"$LOGS/configure.log" 2>&1 &&
+    cmake --build "$SAN" -j "$JOBS" >"$LOGS/build.log" 2>&1; then
     build_ok=1
   else
     grep -E "error|FAILED" "$LOGS/build.log" "$LOGS/configure.log" | head -20
@@ -65,11 +61,10 @@ if ! skipped build; then
   stage_end build
 fi
 if ((build_ok)) && ! skipped tests; then
-  stage_start "sanitizer tests"
-  # The child's half hour of random touches at the grown-up gate (20 seeds, 30 minutes of
-  # game time each: seconds in the normal build, five minutes alone under the sanitizers)
-  # runs in the normal build only; the monkey soak below plays random hands here.
-  ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure --timeout 900 -E '^ChildHand\.' >"$LOGS/ctest.log" 2>&1
+  stage_start "sanitizer tests (clang)"
+  # Every test, as in the GCC build: this is the clang build's test run too. (The child's
+  # half hour of random touches, the longest, takes under a minute here.)
+  ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure --timeout 900 >"$LOGS/ctest.log" 2>&1
   ctest_code=$?
   ctest_result=$(grep -E '^[0-9]+% tests passed' "$LOGS/ctest.log" | tail -1)
   echo "${ctest_result:-no result}"
