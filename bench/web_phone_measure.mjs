@@ -24,10 +24,10 @@
 import { resolve } from 'node:path';
 
 import { watchFirstFrame } from './web_first_frame.mjs';
+import { PHONE, emulatePhone } from './web_phone_conditions.mjs';
 
 const site = resolve(process.argv[2] || 'build-web/site');
 const COLD_STARTS = 5;
-const PHONE = { down: 1.6e6, up: 0.75e6, roundTripMs: 150, cpuSlowdown: 4 };
 
 const result = {
   network: { down_bits_per_s: PHONE.down, up_bits_per_s: PHONE.up, round_trip_ms: PHONE.roundTripMs, cpu_slowdown: PHONE.cpuSlowdown },
@@ -51,7 +51,6 @@ try {
 // [{ url, bytes, finished }] (bytes: the body as sent and the headers; finished: the
 // wall-clock time in ms).
 async function asPhone(context, page) {
-  const session = await context.newCDPSession(page);
   const transfers = [];
   context.on('requestfinished', async (request) => {
     try {
@@ -60,14 +59,7 @@ async function asPhone(context, page) {
       transfers.push({ url: request.url(), bytes: responseBodySize + responseHeadersSize, finished: timing.startTime + timing.responseEnd });
     } catch (e) { /* the browser closed first: a request after the measured frame */ }
   });
-  await session.send('Network.enable');
-  await session.send('Network.emulateNetworkConditions', {
-    offline: false,
-    latency: PHONE.roundTripMs,
-    downloadThroughput: PHONE.down / 8,
-    uploadThroughput: PHONE.up / 8,
-  });
-  await session.send('Emulation.setCPUThrottlingRate', { rate: PHONE.cpuSlowdown });
+  const session = await emulatePhone(context, page);
   return { session, transfers };
 }
 
