@@ -24,6 +24,14 @@ std::variant<std::unique_ptr<GameContent>, std::string> loadGame(const std::opti
   return content;
 }
 
+std::unique_ptr<headless::Simulator> quietSimulator(const GameContent& content, std::uint64_t seed, std::string start) {
+  headless::SimOptions options;
+  options.seed = seed;
+  options.start = std::move(start);
+  options.printWarnings = false;
+  return std::make_unique<headless::Simulator>(*content.catalogue, content.registry, content.settings, options);
+}
+
 bool canBeMoved(engine::GameObject& object) {
   const engine::Collider* c = object.collider();
   if (!object.activeInHierarchy() || !c || !c->enabled) return false;

@@ -16,6 +16,7 @@
 #include "engine/scene_catalogue.h"
 #include "game_settings/settings.h"
 #include "engine/world.h"
+#include "platform/headless/simulator.h"
 
 namespace gameprobe {
 
@@ -31,6 +32,11 @@ struct GameContent {
 // (file, place, reason) when it does not load.
 [[nodiscard]] std::variant<std::unique_ptr<GameContent>, std::string> loadGame(
     const std::optional<std::string>& dir = std::nullopt);
+
+// The game as the checks play it, from `start` (a scene name or build index), its
+// warnings kept off the output.
+[[nodiscard]] std::unique_ptr<headless::Simulator> quietSimulator(const GameContent& content, std::uint64_t seed = 1,
+                                                                  std::string start = "MainMenu");
 
 // True for a picture the child can drag right now: active, with an enabled collider
 // and a live behaviour that moves with the pointer.

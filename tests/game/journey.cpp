@@ -5,13 +5,8 @@
 
 namespace gametest {
 
-Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start) {
-  headless::SimOptions options;
-  options.seed = seed;
-  options.start = std::move(start);
-  options.printWarnings = false;
-  sim_ = std::make_unique<headless::Simulator>(*content.catalogue, content.registry, content.settings, options);
-}
+Player::Player(const gameprobe::GameContent& content, std::uint64_t seed, std::string start)
+    : sim_(gameprobe::quietSimulator(content, seed, std::move(start))) {}
 
 std::string Player::sceneName() const {
   const engine::SceneDef* s = sim_->world().currentScene();

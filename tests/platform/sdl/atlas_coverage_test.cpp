@@ -18,6 +18,7 @@
 
 #include "apps/common/game_setup.h"
 #include "engine/registry.h"
+#include "game_probe.h"
 #include "platform/common/standin_ads.h"
 #include "platform/headless/simulator.h"
 #include "platform/sdl/atlas.h"
@@ -191,13 +192,10 @@ TEST(AtlasCoverage, TheFirstPageHoldsExactlyWhatTheSceneShownAtStartShowsAtItsSt
 TEST(AtlasCoverage, TheMainMenusFirstFrameAndItsGateDrawFromTheFirstPages) {
   const auto index = builtIndex();
   if (!index) GTEST_SKIP() << "no built atlas in " << GAME_ASSETS_DIR << " (asset tools off)";
-  engine::Registry registry;
-  game::registerGame(registry);
-  auto content = game::loadGameContent(GAME_CONTENT_DIR, registry);
-  ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(content)) << std::get<std::string>(content);
-  headless::SimOptions options;
-  options.printWarnings = false;
-  headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, game::Settings{}, options);
+  auto game = gameprobe::loadGame(GAME_CONTENT_DIR);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<gameprobe::GameContent>>(game)) << std::get<std::string>(game);
+  const auto played = gameprobe::quietSimulator(*std::get<std::unique_ptr<gameprobe::GameContent>>(game));
+  headless::Simulator& sim = *played;
   // The pictures drawn now, by page.
   auto drawn = [&] {
     std::map<int, std::set<std::string>> pages;

@@ -8,9 +8,9 @@
 #include <numeric>
 #include <sstream>
 
-#include "apps/common/game_setup.h"
 #include "engine/frame_order.h"
 #include "engine/wake.h"
+#include "game_probe.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -80,13 +80,10 @@ TEST(IdleTiming, CatchUpStepsAddUpAndStayWithinTheLongestFrame) {
 TEST(IdleTiming, ATimedSceneChangeFiresOnTimeAfterASleep) {
   // The main menu's start button starts a one-second wait, then loads the chooser. The
   // loop sleeps through that second and catches up: the chooser must load then, not later.
-  engine::Registry registry;
-  game::registerGame(registry);
-  auto content = game::loadGameContent(GAME_CONTENT_DIR, registry);
-  ASSERT_TRUE(std::holds_alternative<engine::SceneCatalogue>(content)) << std::get<std::string>(content);
-  headless::SimOptions options;
-  options.printWarnings = false;
-  headless::Simulator sim(std::get<engine::SceneCatalogue>(content), registry, game::Settings{}, options);
+  auto game = gameprobe::loadGame(GAME_CONTENT_DIR);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<gameprobe::GameContent>>(game)) << std::get<std::string>(game);
+  const auto played = gameprobe::quietSimulator(*std::get<std::unique_ptr<gameprobe::GameContent>>(game));
+  headless::Simulator& sim = *played;
   sim.frames(2);
   ASSERT_TRUE(sim.byName("button_start")) << "no \"button_start\" in \"MainMenu\": the start button is missing or renamed";
   std::istringstream tap("tap name=button_start\n");
