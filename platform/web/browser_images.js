@@ -26,7 +26,7 @@ Module['gameImages'] = Module['gameImages'] || {};
 
   // Fetches and decodes one picture: a promise of its bitmap, or of an Error that says
   // why not. The function is whole in itself, so that the worker runs it from its text.
-  function pictureDecoder(scope, first) {
+  function pictureDecoder(scope) {
     scope.fetchAndDecode = function (url) {
       return fetch(url)
         .then((response) => {
@@ -39,8 +39,6 @@ Module['gameImages'] = Module['gameImages'] || {};
     if (typeof document !== 'undefined') return;
     // In the worker: a message {id, url} is answered with {id, url, bitmap} (the bitmap
     // moved, not copied), {id, url, why}, or {id, url, unable} where the worker cannot decode.
-    // The pictures in `first` are fetched as soon as the worker runs: a message sent to
-    // a worker that is still starting may wait for the page's main thread.
     const take = (id, url) => {
       if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function') {
         scope.postMessage({ id: id, url: url, unable: true });
@@ -51,10 +49,9 @@ Module['gameImages'] = Module['gameImages'] || {};
         (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e) }));
     };
     scope.onmessage = (e) => take(e.data.id, e.data.url);
-    first.forEach((p) => take(p.id, p.url));
   }
   const page = {};
-  pictureDecoder(page, []);
+  pictureDecoder(page);
 
   function settle(id, url, bitmap, why) {
     const image = images[id];
@@ -78,10 +75,11 @@ Module['gameImages'] = Module['gameImages'] || {};
       (e) => settle(id, url, null, String((e && e.message) || e)));
   }
 
-  // The worker, made at the first picture; undefined once it is known that there is
-  // none, or that it cannot decode: then the page decodes what it had been given, and
-  // everything after.
-  let worker = null;
+  // The worker, made as this script runs (so that it has started by the time the first
+  // page is asked for: a message to a worker that is still starting may wait for the
+  // page's main thread); undefined once it is known that there is none, or that it cannot
+  // decode: then the page decodes what it had been given, and everything after.
+  let worker;
   function withoutWorker() {
     if (worker) worker.terminate();
     worker = undefined;
@@ -89,15 +87,13 @@ Module['gameImages'] = Module['gameImages'] || {};
       if (images[id].state === 'waiting') onPage(Number(id), images[id].url);
     }
   }
-  // Starts the worker with the requests in `first` ({id, url}) to fetch at once; false
-  // where it cannot be made.
-  function startWorker(first) {
+  function startWorker() {
     try {
-      const source = '(' + pictureDecoder.toString() + ')(self, ' + JSON.stringify(first) + ');';
+      const source = '(' + pictureDecoder.toString() + ')(self);';
       worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
     } catch (e) {
       worker = undefined;
-      return false;
+      return;
     }
     worker.onmessage = (e) => {
       if (e.data.unable) withoutWorker();
@@ -107,8 +103,8 @@ Module['gameImages'] = Module['gameImages'] || {};
       if (e && e.preventDefault) e.preventDefault();
       withoutWorker();
     };
-    return true;
   }
+  startWorker();
 
   Module['fetchGameImage'] = function (id, url) {
     // The worker runs from a blob: address, against which no relative address resolves.
@@ -117,9 +113,7 @@ Module['gameImages'] = Module['gameImages'] || {};
     const absolute = new URL(located, document.baseURI).href;
     if (images[id] && images[id].url === absolute) return;
     images[id] = { state: 'waiting', url: absolute };
-    const request = { id: id, url: absolute };
-    if (worker === null && startWorker([request])) return;
-    if (worker) worker.postMessage(request);
+    if (worker) worker.postMessage({ id: id, url: absolute });
     else onPage(id, absolute);
   };
 
@@ -146,7 +140,6 @@ Module['gameImages'] = Module['gameImages'] || {};
   // The first page: the main menu's pictures, wanted for the very first frame. Asked for
   // when the program's last byte is in, which is about 100 ms before the program has been
   // compiled and starts (preRun), the latest moment.
-  if (worker === null) startWorker([]);
   let firstAsked = false;
   const askFirst = () => {
     if (firstAsked) return;
