@@ -7,10 +7,11 @@
 #   STATIC tidy_warnings=N tidy_errors=N cppcheck_warnings=N cppcheck_errors=N
 # Exits non-zero only on errors: the clang-tidy checks listed under WarningsAsErrors,
 # code clang cannot compile, and cppcheck findings of severity "error".
-# JOBS sets the parallelism (default: the number of cores).
+# JOBS sets the parallelism (default: the number of cores); STATIC_SOURCE_ROOT the tree whose
+# files are analysed (default: this checkout; the script's own tests plant faults in a small one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$(pwd)
+ROOT=${STATIC_SOURCE_ROOT:-$(pwd)}
 BUILD_DIR=${1:-build}
 JOBS=${JOBS:-$(nproc)}
 DIRS="engine scripting navigation mechanics minigames sound ads platform apps"
@@ -46,8 +47,9 @@ xargs -a "$OUT/files.txt" -P "$JOBS" -I{} sh -c '"$0" -p "$1" --quiet "$2" >"$3/
   "$TIDY" "$BUILD_DIR" {} "$OUT"
 cat "$OUT"/tidy.*.log >"$OUT/tidy.log" 2>/dev/null || true
 rm -f "$OUT"/tidy.*.log
-# file:line:col: warning|error: message [check]
-grep -E '^/[^:]+:[0-9]+:[0-9]+: (warning|error): .*\[[a-z0-9.,-]+\]$' "$OUT/tidy.log" | sed "s|^$ROOT/||" | sort -u \
+# file:line:col: warning|error: message [check] (the analyzer's check names have capitals:
+# clang-analyzer-cplusplus.InnerPointer)
+grep -E '^/[^:]+:[0-9]+:[0-9]+: (warning|error): .*\[[A-Za-z0-9._,-]+\]$' "$OUT/tidy.log" | sed "s|^$ROOT/||" | sort -u \
   >"$OUT/tidy-findings.txt" || true
 tidy_errors=$(grep -cE ': error: ' "$OUT/tidy-findings.txt" || true)
 tidy_warnings=$(grep -cE ': warning: ' "$OUT/tidy-findings.txt" || true)

@@ -80,9 +80,10 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
         if (!o.device) return "--device: expected android, ios, macos, windows, linux or other";
       }
       if (a == "--seed") {
+        const std::string_view text(*v);
         std::uint64_t s = 0;
-        const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
-        if (ec != std::errc() || end != v->data() + v->size()) return std::string("--seed: expected a whole number");
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s);
+        if (ec != std::errc() || end != text.data() + text.size()) return std::string("--seed: expected a whole number");
         o.seed = s;
       }
     } else {
