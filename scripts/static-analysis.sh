@@ -27,10 +27,14 @@ if [[ -z "$TIDY" || -z "$CPPCHECK" ]]; then
 fi
 OUT="$BUILD_DIR/static-analysis"
 mkdir -p "$OUT"
+# A copy of the compile commands: the build may be configured again while this runs
+# (./test starts it before the sanitizer build), and a half-written file would drop files.
+cp "$BUILD_DIR/compile_commands.json" "$OUT/compile_commands.json"
+DB="$OUT"
 
 # The project's own translation units in the build.
 dir_regex="^$ROOT/($(echo "$DIRS" | tr ' ' '|'))/"
-python3 - "$BUILD_DIR/compile_commands.json" "$dir_regex" >"$OUT/files.txt" <<'EOF'
+python3 - "$DB/compile_commands.json" "$dir_regex" >"$OUT/files.txt" <<'EOF'
 import json, re, sys
 seen = set()
 for entry in json.load(open(sys.argv[1])):
@@ -44,7 +48,7 @@ echo "static-analysis: $(wc -l <"$OUT/files.txt") files of $DIRS"
 # ---- clang-tidy, one process per file; findings in headers are counted once.
 : >"$OUT/tidy.log"
 xargs -a "$OUT/files.txt" -P "$JOBS" -I{} sh -c '"$0" -p "$1" --quiet "$2" >"$3/tidy.$(echo "$2" | md5sum | cut -c1-12).log" 2>&1 || true' \
-  "$TIDY" "$BUILD_DIR" {} "$OUT"
+  "$TIDY" "$DB" {} "$OUT"
 cat "$OUT"/tidy.*.log >"$OUT/tidy.log" 2>/dev/null || true
 rm -f "$OUT"/tidy.*.log
 # file:line:col: warning|error: message [check] (the analyzer's check names have capitals:
@@ -55,9 +59,12 @@ tidy_errors=$(grep -cE ': error: ' "$OUT/tidy-findings.txt" || true)
 tidy_warnings=$(grep -cE ': warning: ' "$OUT/tidy-findings.txt" || true)
 
 # ---- cppcheck: warnings, performance and portability; "error" severity fails.
+# cppcheck gives the files of a compile database inside the tree relative to it, and of one
+# outside it as they stand: the filters name both, and its findings are relative to the tree
+# (as .cppcheck-suppressions names them).
 filters=()
-for d in $DIRS; do filters+=("--file-filter=$d/*"); done
-"$CPPCHECK" --project="$BUILD_DIR/compile_commands.json" "${filters[@]}" --std=c++20 \
+for d in $DIRS; do filters+=("--file-filter=$d/*" "--file-filter=$ROOT/$d/*"); done
+"$CPPCHECK" --project="$DB/compile_commands.json" --relative-paths="$ROOT" "${filters[@]}" --std=c++20 \
   --enable=warning,performance,portability --inline-suppr --suppressions-list=.cppcheck-suppressions \
   --suppress="*:/usr/*" --quiet -j "$JOBS" \
   --template='{file}:{line}:{column}: {severity}: {message} [{id}]' 2>"$OUT/cppcheck.log" >/dev/null || true

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs scripts/static-analysis.sh over small trees with planted faults and checks that each
-one is counted and fails the run, whatever the shape of its check's name."""
+one is counted and fails the run, whatever the shape of its check's name and wherever the
+compile database lies."""
 
+import itertools
 import json
 import os
 import shutil
@@ -23,36 +25,38 @@ PLANTED = {
                        "std::size_t moved(std::string s) {\n  std::string t = std::move(s);\n"
                        "  return s.size() + t.size();\n}\n",
                        "[bugprone-use-after-move"),
+    "index out of bounds": ("int last() {\n  int a[2] = {1, 2};\n  return a[5];\n}\n", "[arrayIndexOutOfBounds]"),
 }
 
 
-def analyse(source):
-    with tempfile.TemporaryDirectory() as root:
+def analyse(source, build_inside_tree=True):
+    with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as elsewhere:
+        build = os.path.join(root, "build") if build_inside_tree else elsewhere
         os.makedirs(os.path.join(root, "engine"))
-        os.makedirs(os.path.join(root, "build"))
+        os.makedirs(build, exist_ok=True)
         shutil.copy(os.path.join(REPO, ".clang-tidy"), root)
         path = os.path.join(root, "engine", "planted.cpp")
         with open(path, "w", encoding="utf-8") as f:
             f.write(source)
-        with open(os.path.join(root, "build", "compile_commands.json"), "w", encoding="utf-8") as f:
-            json.dump([{"directory": root, "file": path,
-                        "command": f"clang++ -std=c++20 -c {path} -o {root}/build/planted.o"}], f)
+        with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as f:
+            json.dump([{"directory": build, "file": path,
+                        "command": f"clang++ -std=c++20 -c {path} -o {build}/planted.o"}], f)
         env = dict(os.environ, STATIC_SOURCE_ROOT=root, JOBS="1")
-        done = subprocess.run(["bash", SCRIPT, os.path.join(root, "build")], capture_output=True, text=True,
-                              timeout=300, env=env)
+        done = subprocess.run(["bash", SCRIPT, build], capture_output=True, text=True, timeout=300, env=env)
         return done.returncode, done.stdout
 
 
 class PlantedFaults(unittest.TestCase):
     def test_each_planted_fault_is_an_error_that_fails_the_run(self):
-        for what, (source, check) in PLANTED.items():
-            with self.subTest(what):
-                code, out = analyse(source)
+        for (what, (source, check)), inside in itertools.product(PLANTED.items(), (True, False)):
+            with self.subTest(what, build_inside_tree=inside):
+                code, out = analyse(source, inside)
                 findings = [line for line in out.splitlines() if line.startswith("engine/planted.cpp:")]
                 self.assertEqual(code, 1, out)
                 self.assertTrue(any(check in line and ": error: " in line for line in findings), out)
+                counted = dict(kv.split("=") for kv in out.split("STATIC ")[1].split())
                 errors = sum(": error: " in line for line in findings)
-                self.assertIn(f"tidy_errors={errors} ", out)
+                self.assertEqual(int(counted["tidy_errors"]) + int(counted["cppcheck_errors"]), errors, out)
 
     def test_clean_code_passes_with_nothing_counted(self):
         code, out = analyse("int twice(int x) { return 2 * x; }\n")
