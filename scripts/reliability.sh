@@ -19,6 +19,10 @@
 # (ON makes warnings errors there, as ./test does under CI),
 # FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
 # stages out while working on one.
+#
+#   scripts/reliability.sh --start-static   configures the sanitizer build, starts the static
+#                                           analysis in the background at the lowest priority
+#                                           and returns; the next run's static stage waits for it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck time"
@@ -45,14 +49,35 @@ stage_start() { stage_t0=$(date +%s); echo; echo "==== $1"; }
 stage_end() { took[$1]=$(($(date +%s) - stage_t0)); }
 skipped() { [[ "$SKIP" == *" $1 "* ]]; }
 
+# The benchmarks are left out: timings under the sanitizers say nothing.
+configure_sanitizer_build() {
+  cmake --preset sanitize -B "$SAN" -DGAME_BUILD_BENCH=OFF -DGAME_WERROR="${GAME_WERROR:-OFF}" >"$LOGS/configure.log" 2>&1
+}
+
+# ---- static analysis started early (--start-static, as ./test does before its browser tests):
+# it needs only the sanitizer build's compile commands, and at the lowest priority it runs on
+# the cores the other tests leave idle; the static stage below then waits for it.
+early_static_pid="$LOGS/static-early.pid"
+early_static_code="$LOGS/static-early.code"
+if [[ "${1:-}" == "--start-static" ]]; then
+  rm -f "$early_static_pid" "$early_static_code"
+  skipped static && exit 0
+  configure_sanitizer_build || { echo "reliability: configuring $SAN failed (see $LOGS/configure.log)" >&2; exit 1; }
+  (
+    JOBS=$JOBS nice -n 19 scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
+    echo $? >"$early_static_code"
+  ) </dev/null &
+  echo $! >"$early_static_pid"
+  echo "reliability: static analysis started in the background (log: $LOGS/static.log)"
+  exit 0
+fi
+
 # ---- 1. sanitizer build and its tests
 build_ok=0
 ctest_result="not run"
 if ! skipped build; then
   stage_start "sanitizer build, clang ($SAN)"
-  # The benchmarks are left out: timings under the sanitizers say nothing.
-  if cmake --preset sanitize -B "$SAN" -DGAME_BUILD_BENCH=OFF -DGAME_WERROR="${GAME_WERROR:-OFF}" >"$LOGS/configure.log" 2>&1 &&
-    cmake --build "$SAN" -j "$JOBS" >"$LOGS/build.log" 2>&1; then
+  if configure_sanitizer_build && cmake --build "$SAN" -j "$JOBS" >"$LOGS/build.log" 2>&1; then
     build_ok=1
   else
     grep -E "error|FAILED" "$LOGS/build.log" "$LOGS/configure.log" | head -20
@@ -138,16 +163,24 @@ fi
 static_line=""
 if ! skipped static; then
   stage_start "static analysis"
-  if [[ -f "$SAN/compile_commands.json" ]]; then
+  static_code=""
+  if [[ -f "$early_static_pid" ]]; then
+    # Started early: wait for it to end (it has the cores to itself now).
+    pid=$(cat "$early_static_pid")
+    while [[ ! -s "$early_static_code" ]] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    static_code=$(cat "$early_static_code" 2>/dev/null)
+    [[ -n "$static_code" ]] || { echo "the static analysis started early ended without a result"; static_code=1; }
+    rm -f "$early_static_pid" "$early_static_code"
+  elif [[ -f "$SAN/compile_commands.json" ]]; then
     JOBS=$JOBS scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
     static_code=$?
-    sed -n '/---- clang-tidy findings/,$p' "$LOGS/static.log"
-    ((static_code != 0)) && failed+=("static analysis")
-    static_line=$(grep -E '^STATIC ' "$LOGS/static.log" | tail -1)
   else
     echo "no compile commands in $SAN"
-    failed+=("static analysis")
+    static_code=1
   fi
+  sed -n '/---- clang-tidy findings/,$p' "$LOGS/static.log" 2>/dev/null
+  ((static_code != 0)) && failed+=("static analysis")
+  static_line=$(grep -E '^STATIC ' "$LOGS/static.log" 2>/dev/null | tail -1)
   stage_end static
 fi
 
