@@ -100,12 +100,13 @@ std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& 
 std::variant<CheckedContent, std::string> checkGameContent(const std::string& contentDir,
                                                            const std::optional<std::string>& settingsFile,
                                                            const engine::Registry& registry,
-                                                           engine::SceneParsing parsing) {
+                                                           engine::SceneParsing parsing, bool withSounds) {
   auto content = loadGameContent(contentDir, registry, parsing);
   if (auto* e = std::get_if<std::string>(&content)) return *e;
   auto settings = loadGameSettings(settingsFile, contentDir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
-  auto sounds = loadGameSounds(contentDir);
+  std::variant<synth::SoundRecipe, std::string> sounds = synth::SoundRecipe{};
+  if (withSounds) sounds = loadGameSounds(contentDir);
   if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   return CheckedContent{std::move(std::get<engine::SceneCatalogue>(content)),
                         std::move(std::get<game::Settings>(settings)),

@@ -42,13 +42,14 @@ void registerGame(engine::Registry& registry);
 struct CheckedContent {
   engine::SceneCatalogue catalogue;
   game::Settings settings;
-  synth::SoundRecipe sounds;
+  synth::SoundRecipe sounds;  // empty when not read with the rest (see checkGameContent)
 };
 
-// The scenes, the settings (`settingsFile` or the content's) and the sound recipe, in that
-// order; the first error's message.
+// The scenes, the settings (`settingsFile` or the content's) and, with `withSounds`, the
+// sound recipe, in that order; the first error's message. Without it the caller reads the
+// recipe itself, later (loadGameSounds).
 [[nodiscard]] std::variant<CheckedContent, std::string> checkGameContent(
     const std::string& contentDir, const std::optional<std::string>& settingsFile, const engine::Registry& registry,
-    engine::SceneParsing parsing = engine::SceneParsing::AtLoad);
+    engine::SceneParsing parsing = engine::SceneParsing::AtLoad, bool withSounds = true);
 
 }  // namespace game

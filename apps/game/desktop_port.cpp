@@ -17,7 +17,7 @@ std::unique_ptr<engine::PreferenceStore> makePreferences(const desktop::LaunchOp
 
 std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, desktop::Graphics& graphics,
                                                  engine::PreferenceStore& prefs, engine::Diagnostics& diag,
-                                                 synth::SoundRecipe sounds, desktop::StartClock& clock,
+                                                 desktop::RecipeSource sounds, desktop::StartClock& clock,
                                                  bool startTimes) {
   return std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
 }

@@ -21,7 +21,7 @@ namespace game {
 // The port's backend over the window and its graphics (see desktop::SdlBackend).
 [[nodiscard]] std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, desktop::Graphics& graphics,
                                                                engine::PreferenceStore& prefs,
-                                                               engine::Diagnostics& diag, synth::SoundRecipe sounds,
+                                                               engine::Diagnostics& diag, desktop::RecipeSource sounds,
                                                                desktop::StartClock& clock, bool startTimes);
 
 }  // namespace game

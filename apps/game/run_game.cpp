@@ -57,8 +57,9 @@ struct TimedContent {
 };
 
 std::variant<TimedContent, std::string> checkContent(const desktop::LaunchOptions& options,
-                                                     const engine::Registry& registry, engine::SceneParsing parsing) {
-  auto checked = checkGameContent(findContentDir(options.contentDir), options.settingsFile, registry, parsing);
+                                                     const engine::Registry& registry, desktop::SdlStyle style) {
+  auto checked = checkGameContent(findContentDir(options.contentDir), options.settingsFile, registry, style.parsing,
+                                  style.soundsWithContent);
   if (auto* e = std::get_if<std::string>(&checked)) return *e;
   auto& content = std::get<CheckedContent>(checked);
   // Where scenes are parsed when first used, looking the first one up parses it now, with
@@ -86,7 +87,7 @@ int runLocated(const desktop::LaunchOptions& options) {
   engine::Registry registry;
   registerGame(registry);
   auto checking = std::async(style.contentOnThread ? std::launch::async : std::launch::deferred, checkContent,
-                             std::cref(options), std::cref(registry), style.parsing);
+                             std::cref(options), std::cref(registry), style);
   // A bad content file is reported before anything else, as when it was checked first;
   // either way before the first frame.
   std::optional<std::variant<TimedContent, std::string>> checked;
@@ -142,8 +143,13 @@ int runLocated(const desktop::LaunchOptions& options) {
   settings.device = options.device.value_or(desktop::systemDeviceKind());
 
   const std::unique_ptr<engine::PreferenceStore> prefs = makePreferences(options, diag);
+  desktop::RecipeSource recipe = desktop::recipeInHand(std::move(sounds));
+  if (!style.soundsWithContent)
+    recipe = [dir = findContentDir(options.contentDir)]() -> std::variant<synth::SoundRecipe, std::string> {
+      return loadGameSounds(dir);
+    };
   const std::unique_ptr<desktop::SdlBackend> backend =
-      makeBackend(win, *std::get<std::unique_ptr<desktop::Graphics>>(graphics), *prefs, diag, std::move(sounds), clock,
+      makeBackend(win, *std::get<std::unique_ptr<desktop::Graphics>>(graphics), *prefs, diag, std::move(recipe), clock,
                   options.startTimes);
   backend->setFullRedraw(options.fullRedraw);
   GameSession session(sessionOptions(options), catalogue, registry, std::move(settings), index.languages, diag,

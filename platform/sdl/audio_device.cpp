@@ -22,15 +22,22 @@ class DeviceLock {
 };
 }  // namespace
 
-AudioDevice::AudioDevice(synth::SoundRecipe recipe, engine::Diagnostics& diag)
-    : diag_(diag), recipe_(std::move(recipe)) {}
+RecipeSource recipeInHand(synth::SoundRecipe recipe) {
+  auto held = std::make_shared<synth::SoundRecipe>(std::move(recipe));
+  return [held]() -> std::variant<synth::SoundRecipe, std::string> { return std::move(*held); };
+}
 
-void AudioDevice::open() {
-  if (opened_) return;
+AudioDevice::AudioDevice(RecipeSource recipe, engine::Diagnostics& diag) : diag_(diag), recipe_(std::move(recipe)) {}
+
+std::string AudioDevice::open() {
+  if (opened_) return {};
   opened_ = true;
+  auto recipe = recipe_ ? recipe_() : std::variant<synth::SoundRecipe, std::string>(synth::SoundRecipe{});
+  recipe_ = nullptr;
+  if (auto* why = std::get_if<std::string>(&recipe)) return *why;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     diag_.warn(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
-    return;
+    return {};
   }
   SDL_AudioSpec want{};
   want.freq = 44100;
@@ -43,10 +50,11 @@ void AudioDevice::open() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
     diag_.warn(std::string("audio: no sound output (") + SDL_GetError() + "); the game runs silent");
-    return;
+    return {};
   }
-  bank_ = std::make_unique<SoundBank>(std::move(recipe_), have.freq, diag_);
+  bank_ = std::make_unique<SoundBank>(std::move(std::get<synth::SoundRecipe>(recipe)), have.freq, diag_);
   SDL_PauseAudioDevice(device_, away_ ? 1 : 0);
+  return {};
 }
 
 AudioDevice::~AudioDevice() {

@@ -21,7 +21,7 @@ constexpr double kSoundMaking = 0.002;        // time a frame spends making clip
 }  // namespace
 
 SdlBackend::SdlBackend(Window& window, Graphics& graphics, engine::PreferenceStore& prefs, engine::Diagnostics& diag,
-                       synth::SoundRecipe sounds, StartClock& clock, bool startTimes, std::FILE* logTo)
+                       RecipeSource sounds, StartClock& clock, bool startTimes, std::FILE* logTo)
     : window_(window),
       graphics_(graphics),
       prefs_(prefs),
@@ -117,7 +117,11 @@ void SdlBackend::firstFramePresented() {
     quit_ = true;
     return;
   }
-  audio_.open();  // the sound comes once the first frame is on the screen
+  openSound();  // the sound comes once the first frame is on the screen
+}
+
+void SdlBackend::openSound() {
+  if (const std::string why = audio_.open(); !why.empty()) stop(why);
 }
 
 void SdlBackend::remakeGraphics() {

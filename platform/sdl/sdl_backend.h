@@ -46,16 +46,19 @@ struct SdlStyle {
   bool contentOnThread = true;
   // Whether every scene is parsed at the start or when first entered.
   engine::SceneParsing parsing = engine::SceneParsing::AtLoad;
+  // The sound recipe is read and checked with the content, before the first frame; when
+  // false, only once the sound opens (see AudioDevice::open).
+  bool soundsWithContent = true;
 };
 
 class SdlBackend : public platform::Backend {
  public:
-  // Draws in `window` with `graphics`; makes the clips from `sounds` once the first frame
-  // is out. `startTimes`: print the clock's phases at the first frame. The game's debug
-  // log goes to `logTo`: on the desktop it is a diagnostic, on stderr beside the
-  // warnings, so that stdout carries only the events (--events).
+  // Draws in `window` with `graphics`; makes the clips from the recipe `sounds` gives
+  // once the sound opens (openSound). `startTimes`: print the clock's phases at the first
+  // frame. The game's debug log goes to `logTo`: on the desktop it is a diagnostic, on
+  // stderr beside the warnings, so that stdout carries only the events (--events).
   SdlBackend(Window& window, Graphics& graphics, engine::PreferenceStore& prefs, engine::Diagnostics& diag,
-             synth::SoundRecipe sounds, StartClock& clock, bool startTimes, std::FILE* logTo = stderr);
+             RecipeSource sounds, StartClock& clock, bool startTimes, std::FILE* logTo = stderr);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -109,6 +112,8 @@ class SdlBackend : public platform::Backend {
   void redrawWhole();
   // Ends the game for good with exit status 1, `why` on stderr.
   void stop(const std::string& why);
+  // Opens the sound (once); a recipe that cannot be had stops the game with its reason.
+  void openSound();
   // The loop begins: the time before does not count, and a window that went away while
   // a script ran now pauses the sound.
   void beginLoop();

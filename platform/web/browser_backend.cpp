@@ -37,11 +37,13 @@ desktop::SdlStyle browserStyle() {
   // The package's content was checked when it was packed (scripts/build-web.sh): each
   // scene is parsed when the game first enters it, not all of them before the first frame.
   style.parsing = engine::SceneParsing::WhenUsed;
+  // The sound opens with the second frame: its recipe is read then, not in the start.
+  style.soundsWithContent = false;
   return style;
 }
 
 BrowserBackend::BrowserBackend(desktop::Window& window, desktop::Graphics& graphics, engine::PreferenceStore& prefs,
-                               engine::Diagnostics& diag, synth::SoundRecipe sounds, desktop::StartClock& clock,
+                               engine::Diagnostics& diag, desktop::RecipeSource sounds, desktop::StartClock& clock,
                                bool startTimes, StoredChoiceChanged storedChoiceChanged)
     : SdlBackend(window, graphics, prefs, diag, std::move(sounds), clock, startTimes, stdout),
       storedChoiceChanged_(std::move(storedChoiceChanged)) {}
@@ -58,7 +60,7 @@ void BrowserBackend::firstFramePresented() {
 void BrowserBackend::laterFramePresented() {
   // The page shows a frame only once the frame's task ends, and making the audio context
   // takes tens of milliseconds: it is made with the second frame instead.
-  audioDevice().open();
+  openSound();
 }
 
 void BrowserBackend::stopped() {

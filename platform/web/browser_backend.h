@@ -28,7 +28,7 @@ class BrowserBackend final : public desktop::SdlBackend {
   // As desktop::SdlBackend; the game's debug log goes to stdout, which the page shows as
   // its console's log (the lines that are not events).
   BrowserBackend(desktop::Window& window, desktop::Graphics& graphics, engine::PreferenceStore& prefs,
-                 engine::Diagnostics& diag, synth::SoundRecipe sounds, desktop::StartClock& clock, bool startTimes,
+                 engine::Diagnostics& diag, desktop::RecipeSource sounds, desktop::StartClock& clock, bool startTimes,
                  StoredChoiceChanged storedChoiceChanged);
 
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;

@@ -67,8 +67,14 @@ describe('the page', () => {
 
   it('stops game time and sound while hidden', async () => {
     const page = await h.openGame(ctx);
+    const printed = [];
+    page.on('console', (m) => printed.push(m.text()));
     await h.tap(page, menu.get('button_start').at);
     const tapped = await h.waitForEvent(page, (e) => e.event === 'sound');
+    // The sound recipe is read when the sound opens, after the first frame: the tap's
+    // clip is made from it (a recipe without it would be reported as it plays).
+    await h.frames(page, 2);
+    assert.deepEqual(printed.filter((t) => t.startsWith('warning: sound:')), [], 'the clips come from the recipe');
     // The chooser is due one second of game time later; hide the page for longer. (A
     // headless browser has no other tab to switch to: the page is told it is hidden the
     // way a browser tells it, while it keeps its animation frames, so the pause must

@@ -1,6 +1,7 @@
 // The game's sound bank: clips synthesised from the sound recipe, sample for sample
 // what sound-tool writes into the WAV files, made ahead a voice at a time or when first
-// played; unknown and silent clips reported once; a damaged recipe stops the start.
+// played; unknown and silent clips reported once; a damaged recipe stops the start; the
+// audio device takes its recipe only when it opens.
 #include "platform/common/stderr_diagnostics.h"
 #include "platform/sdl/sound_bank.h"
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 
 #include "apps/game/run_game.h"
 #include "platform/headless/headless_services.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/launch_options.h"
 
 namespace {
@@ -163,6 +166,41 @@ TEST(SoundBank, TheGameRefusesToStartOnADamagedRecipe) {
   EXPECT_NE(err.find((dir / "sounds" / "sounds.json").string() + ": clips[0].voices[0].wave: unknown waveform 'saw'"),
             std::string::npos)
       << err;
+}
+
+// The device asks its recipe's source only when it opens, and once (the browser reads the
+// recipe after its first frame that way). A recipe that cannot be had keeps the sound
+// closed, and its reason is what open() gives back; sounds played then are dropped.
+TEST(AudioDevice, TakesItsRecipeWhenItOpensAndGivesBackWhyItCannot) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::StderrDiagnostics diag{false};
+  const std::string damaged = "content/sounds/sounds.json: clips[0].voices[0].wave: unknown waveform 'saw'";
+  const struct {
+    bool readable;
+    const char* why;
+  } cases[] = {{true, ""}, {false, damaged.c_str()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readable ? "a recipe" : "no recipe");
+    int asked = 0;
+    desktop::AudioDevice device(
+        [&]() -> std::variant<synth::SoundRecipe, std::string> {
+          ++asked;
+          if (c.readable) return gameRecipe();
+          return damaged;
+        },
+        diag);
+    device.play("click", 1.0f);  // before it opens: dropped
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(device.open(), c.why);
+    EXPECT_EQ(device.isOpen(), c.readable);
+    EXPECT_EQ(device.open(), "");  // opens once: the source is not asked again
+    EXPECT_EQ(asked, 1);
+    device.play("click", 1.0f);
+    if (!c.readable) {
+      EXPECT_FALSE(device.audible());
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
