@@ -6,10 +6,10 @@
 #   3. the monkey soak in the sanitizer build (SOAK_EVENTS, default 1,000,000);
 #   4. the libFuzzer targets, each for FUZZ_SECONDS (default 60), then the line coverage
 #      their corpus reaches (scripts/fuzz-coverage.sh);
-#   5. the static analysis (clang-tidy, cppcheck);
-#   6. game-sim's peak memory over a long run (MEMORY_FRAMES, default 10,000,000) next to
+#   5. game-sim's peak memory over a long run (MEMORY_FRAMES, default 10,000,000) next to
 #      its peak over 1,000,000 frames, in the normal build (BUILD_DIR, default build: the
-#      sanitizers' memory says nothing about the program's).
+#      sanitizers' memory says nothing about the program's);
+#   6. the static analysis (clang-tidy, cppcheck).
 # Then a summary table, with the hostile clocks, the start without a display and the
 # planted link read from the sanitizer tests. Exits non-zero when any stage failed;
 # every stage runs anyway.
@@ -159,32 +159,7 @@ if ! skipped coverage; then
   stage_end coverage
 fi
 
-# ---- 5. static analysis
-static_line=""
-if ! skipped static; then
-  stage_start "static analysis"
-  static_code=""
-  if [[ -f "$early_static_pid" ]]; then
-    # Started early: wait for it to end (it has the cores to itself now).
-    pid=$(cat "$early_static_pid")
-    while [[ ! -s "$early_static_code" ]] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
-    static_code=$(cat "$early_static_code" 2>/dev/null)
-    [[ -n "$static_code" ]] || { echo "the static analysis started early ended without a result"; static_code=1; }
-    rm -f "$early_static_pid" "$early_static_code"
-  elif [[ -f "$SAN/compile_commands.json" ]]; then
-    JOBS=$JOBS scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
-    static_code=$?
-  else
-    echo "no compile commands in $SAN"
-    static_code=1
-  fi
-  sed -n '/---- clang-tidy findings/,$p' "$LOGS/static.log" 2>/dev/null
-  ((static_code != 0)) && failed+=("static analysis")
-  static_line=$(grep -E '^STATIC ' "$LOGS/static.log" 2>/dev/null | tail -1)
-  stage_end static
-fi
-
-# ---- 6. game-sim's memory: the whole game played again and again (bench/whole_game.sim,
+# ---- 5. game-sim's memory: the whole game played again and again (bench/whole_game.sim,
 # a restart after each round) must peak no higher over MEMORY_FRAMES frames than over
 # 1,000,000, and stay under 30 MB.
 memory="not run"
@@ -227,6 +202,31 @@ if ! skipped memory; then
   fi
   echo "game-sim peak memory: $memory"
   stage_end memory
+fi
+
+# ---- 6. static analysis (started early by ./test: game-sim above leaves a core to it)
+static_line=""
+if ! skipped static; then
+  stage_start "static analysis"
+  static_code=""
+  if [[ -f "$early_static_pid" ]]; then
+    # Started early: wait for it to end (it has the cores to itself now).
+    pid=$(cat "$early_static_pid")
+    while [[ ! -s "$early_static_code" ]] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+    static_code=$(cat "$early_static_code" 2>/dev/null)
+    [[ -n "$static_code" ]] || { echo "the static analysis started early ended without a result"; static_code=1; }
+    rm -f "$early_static_pid" "$early_static_code"
+  elif [[ -f "$SAN/compile_commands.json" ]]; then
+    JOBS=$JOBS scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
+    static_code=$?
+  else
+    echo "no compile commands in $SAN"
+    static_code=1
+  fi
+  sed -n '/---- clang-tidy findings/,$p' "$LOGS/static.log" 2>/dev/null
+  ((static_code != 0)) && failed+=("static analysis")
+  static_line=$(grep -E '^STATIC ' "$LOGS/static.log" 2>/dev/null | tail -1)
+  stage_end static
 fi
 
 # ---- summary
