@@ -20,7 +20,8 @@ struct Fault {
 
 // A place inside a file, for messages: "objects[4].behaviours[1].edge". A place below
 // another refers to it and keeps only its own step, so the text is made only for a
-// message; a place kept for later (see PendingBehaviour) is made from a whole path.
+// message. A place kept for later (see PendingBehaviour) refers to places the parser
+// keeps until the scene is done (SceneParser::keep).
 class Place {
  public:
   Place(const std::string& file, std::string path) : file_(&file), root_(std::move(path)) {}
@@ -36,10 +37,10 @@ class Place {
     if (index_ > 0) return up + "[" + std::to_string(index_ - 1) + "]";
     return up.empty() ? std::string(key_) : up + "." + std::string(key_);
   }
-  [[nodiscard]] const std::string& file() const { return *file_; }
 
  private:
-  // Only for the lifetime of `parent` (in practice: the call it is passed to).
+  // Only for the lifetime of `parent`: the call it is passed to, or the scene's parse
+  // when the parent is kept.
   Place(const Place& parent, std::string_view k, std::size_t index)
       : file_(parent.file_), parent_(&parent), key_(k), index_(index) {}
 
@@ -246,7 +247,18 @@ struct PendingBehaviour {
   int object;
   std::size_t slot;
   json* raw;    // inside a JSON tree the parser owns until the scene is done
-  Place place;  // made from the whole path: the places it was made from are gone by then
+  Place place;  // below places kept until the scene is done
+  bool shared = false;  // `raw` serves several copies of a prefab instance: its values are copied, not moved
+};
+
+// A prefab instance of the scene as it was parsed: the objects and pending behaviours it
+// made, so that the same instance again (the same text, at the same depth) is copied
+// from them instead of merged and parsed again.
+struct ParsedInstance {
+  const nlohmann::json* instance;  // the instance's own text, in the scene's tree
+  int depth;
+  std::size_t firstObject, objectCount;
+  std::size_t firstPending, pendingCount;
 };
 
 }  // namespace
@@ -299,18 +311,78 @@ class SceneParser {
   }
 
  private:
+  // A copy of `p` that lives until the scene is done, for places below it kept in
+  // PendingBehaviour: its parent must live as long.
+  const Place& keep(const Place& p) { return places_.emplace_back(p); }
+
   // `rawIn` stays alive (and is not looked at again) until the scene is done: the
-  // pending behaviours point into it, and their values are moved out of it.
-  void parseObject(json& rawIn, const Place& p, int parent, std::vector<ObjectDef>& out,
+  // pending behaviours point into it, and their values are moved out of it. `pIn`'s
+  // parent lives until the scene is done.
+  void parseObject(json& rawIn, const Place& pIn, int parent, std::vector<ObjectDef>& out,
                    std::vector<PendingBehaviour>& pending, int depth) {
+    const Place& p = keep(pIn);
     if (depth > 32) p.fail("objects nested too deeply");
     objectValue(rawIn, p);
     json* rawPtr = &rawIn;
+    const bool inScene = &pending == &pendingScene_;  // a template's objects are numbered by themselves
+    std::vector<ParsedInstance>* sameHash = nullptr;
     if (const json* prefab = member(rawIn, "prefab")) {
       const std::string name = text(*prefab, p.key("prefab"));
+      if (inScene) {
+        sameHash = &instances_[std::hash<json>{}(rawIn)];
+        for (const ParsedInstance& earlier : *sameHash)
+          if (earlier.depth == depth && *earlier.instance == rawIn && copyInstance(earlier, p, parent, out, pending))
+            return;
+      }
       rawPtr = &merged_.emplace_back(mergeOverPrefab(loadPrefab(name, p.key("prefab")), rawIn));
     }
-    json& raw = *rawPtr;
+    const std::size_t firstObject = out.size();
+    const std::size_t firstPending = pending.size();
+    parseMerged(*rawPtr, p, parent, out, pending, depth);
+    if (sameHash)
+      sameHash->push_back(
+          {&rawIn, depth, firstObject, out.size() - firstObject, firstPending, pending.size() - firstPending});
+  }
+
+  // Repeats what parsing `earlier` made, for an instance of the same text and depth at
+  // `p`: the same objects under `parent` and the same pending behaviours, at their own
+  // places. False, with nothing added, when the scene would get too many objects: the
+  // parse then reports it at its place.
+  bool copyInstance(const ParsedInstance& earlier, const Place& p, int parent, std::vector<ObjectDef>& out,
+                    std::vector<PendingBehaviour>& pending) {
+    const std::size_t base = out.size();
+    if (base + earlier.objectCount > 100001) return false;
+    const int shift = static_cast<int>(base) - static_cast<int>(earlier.firstObject);
+    std::vector<const Place*> places;  // of the copied objects
+    std::vector<std::size_t> children(earlier.objectCount, 0);
+    places.reserve(earlier.objectCount);
+    for (std::size_t k = 0; k < earlier.objectCount; ++k) {
+      ObjectDef o = out[earlier.firstObject + k];
+      if (k == 0) {
+        o.parent = parent;
+        places.push_back(&p);
+      } else {
+        const auto up = static_cast<std::size_t>(o.parent) - earlier.firstObject;
+        o.parent += shift;
+        places.push_back(&keep(keep(places[up]->key("children")).at(children[up]++)));
+      }
+      out.push_back(std::move(o));
+    }
+    std::vector<const Place*> behaviours(earlier.objectCount, nullptr);  // "behaviours" below each object
+    pending.reserve(pending.size() + earlier.pendingCount);  // `from` stays where it is
+    for (std::size_t i = 0; i < earlier.pendingCount; ++i) {
+      PendingBehaviour& from = pending[earlier.firstPending + i];
+      from.shared = true;
+      const auto k = static_cast<std::size_t>(from.object) - earlier.firstObject;
+      if (!behaviours[k]) behaviours[k] = &keep(places[k]->key("behaviours"));
+      PendingBehaviour copy{from.object + shift, from.slot, from.raw, behaviours[k]->at(from.slot), true};
+      pending.push_back(std::move(copy));
+    }
+    return true;
+  }
+
+  void parseMerged(json& raw, const Place& p, int parent, std::vector<ObjectDef>& out,
+                   std::vector<PendingBehaviour>& pending, int depth) {
     onlyKeys(raw, p, {"name", "tag", "active", "position", "sprite", "shape", "collider", "body", "audio",
                       "animation", "behaviours", "children", "comment"});
     ObjectDef def;
@@ -330,7 +402,7 @@ class SceneParser {
     const int self = static_cast<int>(out.size());
     if (out.size() > 100000) p.fail("too many objects");
     if (json* behaviours = member(raw, "behaviours")) {
-      const Place bp = p.key("behaviours");
+      const Place& bp = keep(p.key("behaviours"));
       if (!behaviours->is_array()) bp.fail("expected a list of behaviours");
       for (std::size_t i = 0; i < behaviours->size(); ++i) {
         json& b = (*behaviours)[i];
@@ -347,13 +419,13 @@ class SceneParser {
           if (k == "class" || k == "enabled" || k == "comment") continue;
           if (!bd.cls->field(k)) bi.key(k).fail("unknown field of " + cls);
         }
-        pending.push_back({self, def.behaviours.size(), &b, Place(bi.file(), bi.path())});
+        pending.push_back({self, def.behaviours.size(), &b, bi});
         def.behaviours.push_back(std::move(bd));
       }
     }
     out.push_back(std::move(def));
     if (json* children = member(raw, "children")) {
-      const Place cp = p.key("children");
+      const Place& cp = keep(p.key("children"));
       if (!children->is_array()) cp.fail("expected a list of objects");
       for (std::size_t i = 0; i < children->size(); ++i)
         parseObject((*children)[i], cp.at(i), self, out, pending, depth + 1);
@@ -402,7 +474,7 @@ class SceneParser {
     prefabFiles_.push_back(source_.displayPrefix + "prefabs/" + name + ".json");
     std::vector<ObjectDef> local;
     std::vector<PendingBehaviour> pending;
-    parseObject(raw, Place(prefabFiles_.back(), ""), -1, local, pending, 0);
+    parseObject(raw, keep(Place(prefabFiles_.back(), "")), -1, local, pending, 0);
     templateIndex_.emplace(name, rootIndex);
     const std::size_t count = local.size();
     for (const ObjectDef& o : local) {
@@ -446,7 +518,10 @@ class SceneParser {
         FieldValue fv;
         fv.field = cls->field(k);
         checkValue(*fv.field, v, pb.place.key(k), objects, pb.object, fv.refs, inTemplate, base);
-        fv.value = std::move(v);  // checked; nothing reads the tree after this
+        if (pb.shared)
+          fv.value = v;
+        else
+          fv.value = std::move(v);  // checked; nothing reads the tree after this
         values.push_back(std::move(fv));
       }
       const std::size_t at = static_cast<std::size_t>(pb.object) + (inTemplate ? static_cast<std::size_t>(base) : 0);
@@ -551,6 +626,8 @@ class SceneParser {
   std::map<std::string, int, std::less<>> templateIndex_;
   std::deque<std::string> prefabFiles_;  // stable addresses: places point into it
   std::deque<json> merged_;              // instances merged over their prefabs; stable addresses
+  std::deque<Place> places_;             // places kept until the scene is done (see keep)
+  std::map<std::size_t, std::vector<ParsedInstance>> instances_;  // the scene's prefab instances, by their text's hash
   int templateDepth_ = 0;
   int templateRefs_ = 0;  // "prefab:" references resolved so far
 };

@@ -203,3 +203,63 @@ TEST_F(PrefabCache, AFaultThroughAPrefabAnEarlierSceneUsedNamesTheLaterScene) {
     EXPECT_EQ(std::get<engine::ContentError>(loaded).message, c.expected) << c.what;
   }
 }
+
+// The same instance text again in a scene is copied from the first one's parse: the
+// objects, parents, references and values are those each instance gives when parsed on
+// its own (told apart here by a comment), and a fault only a later copy has names its place.
+TEST_F(PrefabCache, ARepeatedInstanceIsTheSameAsOneParsedOnItsOwn) {
+  Files files = sharedPrefabs();
+  files.text["prefabs/lantern.json"] = R"({"name": "lantern", "behaviours": [{"class": "Pointing", "target": "./glass"}],
+    "children": [{"name": "wick", "behaviours": [{"class": "Marker", "id": 7}]},
+                 {"name": "glass", "behaviours": [{"class": "Pointing", "target": "../wick", "others": ["..", "../../lamp"]}],
+                  "children": [{"name": "pane"}, {"name": "rim"}]}]})";
+  const std::string scene = R"({"objects": [
+    {"name": "room", "children": [{"name": "lamp"}, {"prefab": "lantern"C1}, {"prefab": "fruit", "name": "f"C1}]},
+    {"prefab": "fruit", "name": "f"C2},
+    {"name": "hall", "children": [{"name": "lamp"}, {"name": "shelf", "children": [{"name": "lamp"}, {"prefab": "lantern"C2}]}]},
+    {"name": "yard", "children": [{"name": "lamp"}, {"prefab": "lantern"C3}, {"prefab": "fruit", "name": "f"C3}]}]})";
+  auto withComments = [&](const std::vector<std::string>& comments) {
+    std::string s = scene;
+    for (std::size_t i = 0; i < comments.size(); ++i)
+      for (std::size_t at; (at = s.find("C" + std::to_string(i + 1))) != std::string::npos;)
+        s.replace(at, 2, comments[i]);
+    return s;
+  };
+  auto parse = [&](const std::string& text) {
+    auto parsed = engine::parseScene(text, "content/scenes/one.json", files.source(), registry, {{"pop", {}}});
+    if (auto* e = std::get_if<engine::ContentError>(&parsed)) throw std::runtime_error(e->message);
+    return describeScene(std::get<engine::SceneDef>(parsed));
+  };
+  const std::string repeated = parse(withComments({"", "", ""}));
+  const std::string apart = parse(withComments({R"(, "comment": "1")", R"(, "comment": "2")", R"(, "comment": "3")"}));
+  EXPECT_EQ(repeated, apart);
+  EXPECT_NE(repeated.find("lamp"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::string expected;
+  };
+  std::string deep = R"({"prefab": "lantern"})";
+  std::string deepPlace = "objects[1]";
+  for (int i = 0; i < 31; ++i) {
+    deep = R"({"name": "n", "children": [)" + deep + "]}";
+    deepPlace += ".children[0]";
+  }
+  const std::vector<Case> cases = {
+      {"a reference from inside a copy",
+       R"({"objects": [{"name": "room", "children": [{"name": "lamp"}, {"prefab": "lantern"}]},
+                       {"name": "hall", "children": [{"name": "lamp"}, {"prefab": "lantern", "position": [1, 0]}]},
+                       {"name": "yard", "children": [{"prefab": "lantern"}]}]})",
+       "content/scenes/one.json: objects[2].children[0].children[1].behaviours[0].others[1]: \"../../lamp\": no child "
+       "named \"lamp\""},
+      {"a copy nested too deeply",
+       R"({"objects": [{"name": "room", "children": [{"name": "lamp"}, {"prefab": "lantern"}]}, )" + deep + "]}",
+       "content/scenes/one.json: " + deepPlace + ".children[1].children[0]: objects nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = engine::parseScene(c.scene, "content/scenes/one.json", files.source(), registry, {{"pop", {}}});
+    ASSERT_TRUE(std::holds_alternative<engine::ContentError>(parsed)) << c.what;
+    EXPECT_EQ(std::get<engine::ContentError>(parsed).message, c.expected) << c.what;
+  }
+}
