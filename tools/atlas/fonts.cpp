@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 namespace atlas {
@@ -17,15 +16,6 @@ namespace atlas {
 namespace {
 
 FT_Library lib(const FreeType& freetype) { return static_cast<FT_Library>(freetype.handle()); }
-
-std::string hex_codepoint(std::uint32_t cp) {
-  std::ostringstream out;
-  out << "U+" << std::uppercase << std::hex;
-  out.width(4);
-  out.fill('0');
-  out << cp;
-  return out.str();
-}
 
 std::string base_name(const std::string& path) {
   const auto slash = path.find_last_of('/');

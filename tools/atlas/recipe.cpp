@@ -24,6 +24,8 @@ bool valid_name(const std::string& name) {
   return true;
 }
 
+}  // namespace
+
 std::string hex_codepoint(std::uint32_t cp) {
   std::ostringstream out;
   out << "U+" << std::uppercase << std::hex;
@@ -32,8 +34,6 @@ std::string hex_codepoint(std::uint32_t cp) {
   out << cp;
   return out.str();
 }
-
-}  // namespace
 
 std::string expand_strings(const std::string& text, const std::map<std::string, std::string>& strings) {
   std::string out;

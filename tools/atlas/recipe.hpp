@@ -91,4 +91,7 @@ std::string expand_strings(const std::string& text, const std::map<std::string, 
 // selector. Throws std::invalid_argument with a readable reason otherwise.
 std::uint32_t parse_emoji_codepoints(const std::string& text);
 
+// "U+1F34E": a code point as error messages name it.
+std::string hex_codepoint(std::uint32_t cp);
+
 }  // namespace atlas
