@@ -26,10 +26,11 @@ targets=("$@")
 
 if [[ "${FUZZ_SKIP_BUILD:-}" == "" ]]; then
   # -O1 with assertions on: a broken invariant stops the fuzzer where it breaks, and the
-  # build takes a fifth less than at -O2; line tables are enough for a crash's stack.
+  # build takes a fifth less than at -O2; line tables are enough for a crash's stack. The
+  # game's files compile in batches (GAME_UNITY_BUILD), in half the time.
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DGAME_FUZZ=ON -DGAME_BUILD_SDL=OFF -DGAME_BUILD_TOOLS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_WERROR=OFF >/dev/null ||
+    -DGAME_FUZZ=ON -DGAME_UNITY_BUILD=ON -DGAME_BUILD_SDL=OFF -DGAME_BUILD_TOOLS=OFF -DGAME_BUILD_BENCH=OFF -DGAME_WERROR=OFF >/dev/null ||
     { echo "fuzz: configuring $FUZZ_BUILD_DIR failed" >&2; exit 1; }
   cmake --build "$FUZZ_BUILD_DIR" --target fuzzers -j "$cores" >"$FUZZ_BUILD_DIR/fuzz-build.log" 2>&1 ||
     { tail -40 "$FUZZ_BUILD_DIR/fuzz-build.log" >&2; echo "fuzz: building the fuzzers failed" >&2; exit 1; }

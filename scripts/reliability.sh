@@ -20,7 +20,7 @@
 # FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
 # stages out while working on one.
 #
-#   scripts/reliability.sh --start-static   configures the sanitizer build, starts the static
+#   scripts/reliability.sh --start-static   configures a folder for its compile commands, starts the static
 #                                           analysis in the background at the lowest priority
 #                                           and returns; the next run's static stage waits for it.
 set -uo pipefail
@@ -54,17 +54,27 @@ configure_sanitizer_build() {
   cmake --preset sanitize -B "$SAN" -DGAME_BUILD_BENCH=OFF -DGAME_WERROR="${GAME_WERROR:-OFF}" >"$LOGS/configure.log" 2>&1
 }
 
+# The static analysis reads each file's own compile command: the sanitizer build compiles the
+# game's files in batches (GAME_UNITY_BUILD), so it reads those of a build folder configured
+# the same way with every file on its own (configured only, never built).
+STATIC_COMMANDS="$LOGS/compile-commands"
+configure_static_commands() {
+  cmake --preset sanitize -B "$STATIC_COMMANDS" -DGAME_BUILD_BENCH=OFF -DGAME_UNITY_BUILD=OFF \
+    -DGAME_WERROR="${GAME_WERROR:-OFF}" >"$LOGS/static-configure.log" 2>&1
+}
+
 # ---- static analysis started early (--start-static, as ./test does before its browser tests):
-# it needs only the sanitizer build's compile commands, and at the lowest priority it runs on
+# it needs only the compile commands, and at the lowest priority it runs on
 # the cores the other tests leave idle; the static stage below then waits for it.
 early_static_pid="$LOGS/static-early.pid"
 early_static_code="$LOGS/static-early.code"
 if [[ "${1:-}" == "--start-static" ]]; then
   rm -f "$early_static_pid" "$early_static_code"
   skipped static && exit 0
-  configure_sanitizer_build || { echo "reliability: configuring $SAN failed (see $LOGS/configure.log)" >&2; exit 1; }
+  configure_static_commands ||
+    { echo "reliability: configuring $STATIC_COMMANDS failed (see $LOGS/static-configure.log)" >&2; exit 1; }
   (
-    JOBS=$JOBS nice -n 19 scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
+    JOBS=$JOBS nice -n 19 scripts/static-analysis.sh "$STATIC_COMMANDS" >"$LOGS/static.log" 2>&1
     echo $? >"$early_static_code"
   ) </dev/null &
   echo $! >"$early_static_pid"
@@ -216,11 +226,11 @@ if ! skipped static; then
     static_code=$(cat "$early_static_code" 2>/dev/null)
     [[ -n "$static_code" ]] || { echo "the static analysis started early ended without a result"; static_code=1; }
     rm -f "$early_static_pid" "$early_static_code"
-  elif [[ -f "$SAN/compile_commands.json" ]]; then
-    JOBS=$JOBS scripts/static-analysis.sh "$SAN" >"$LOGS/static.log" 2>&1
+  elif configure_static_commands; then
+    JOBS=$JOBS scripts/static-analysis.sh "$STATIC_COMMANDS" >"$LOGS/static.log" 2>&1
     static_code=$?
   else
-    echo "no compile commands in $SAN"
+    echo "configuring $STATIC_COMMANDS for its compile commands failed (see $LOGS/static-configure.log)"
     static_code=1
   fi
   sed -n '/---- clang-tidy findings/,$p' "$LOGS/static.log" 2>/dev/null
