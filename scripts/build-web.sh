@@ -4,10 +4,10 @@
 #   scripts/build-web.sh [--serve] [--host H] [--port P]
 #
 # Installs what is missing (Debian's emscripten, node-acorn, chromium, webp; the npm
-# packages of the browser tests), builds SDL2, zlib and libpng for the web once (cached
-# outside the checkout, see scripts/web-libs.sh), draws the atlas and the sounds with the
-# native asset tools (build-web/native), compiles the game with emscripten
-# (build-web/wasm), writes the page, the manifest, the icons, the loading screen's title
+# packages: the Closure Compiler and the browser tests'), builds SDL2, zlib and libpng for
+# the web once (cached outside the checkout, see scripts/web-libs.sh), draws the atlas and
+# the sounds with the native asset tools (build-web/native), compiles the game with
+# emscripten (build-web/wasm; its JavaScript minified by the Closure Compiler), writes the page, the manifest, the icons, the loading screen's title
 # and the offline cache, stamps the page and the cache with the site's version
 # (platform/web/stamp_site.mjs), writes a brotli (FILE.br) and a gzip (FILE.gz) copy beside
 # every file that they make smaller (platform/web/compress_site.mjs), and prints the size
@@ -90,7 +90,7 @@ if [[ -f "$wasm/CMakeCache.txt" ]] && ! grep -qxF "SDL2_DIR:PATH=$prefix/lib/cma
   rm -f "$wasm/CMakeCache.txt"
 fi
 emcmake cmake -S "$root/platform/web" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" -DGAME_WEB_ASSETS_DIR="$assets" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DGAME_WEB_ASSETS_DIR="$assets" -DGAME_WEB_CLOSURE_COMPILER="$web_closure_compiler" \
   -DCMAKE_CXX_FLAGS="${GAME_WEB_CXXFLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${GAME_WEB_LDFLAGS:-}" >"$out/wasm-configure.log" 2>&1 ||
   { tail -n 30 "$out/wasm-configure.log" >&2; exit 1; }
 cmake --build "$wasm" --target little-sorters >"$out/wasm-build.log" 2>&1 ||

@@ -7,8 +7,10 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # Debian's packages (emscripten and its acorn, the browser, dpkg-dev for apt-get source,
 # patch for the changes scripts/web-libs.sh makes to SDL,
-# webp for cwebp, which makes the atlas pages the site serves), then the browser tests'
-# npm packages into the cache.
+# webp for cwebp, which makes the atlas pages the site serves), then the npm packages of
+# the web build (the Closure Compiler, web_closure_compiler) and its browser tests into
+# the cache.
+web_closure_compiler="$web_cache/node/node_modules/.bin/google-closure-compiler"
 web_install_deps() {
   # npm comes with Debian's nodejs as a package of its own; a node installed otherwise
   # brings its own npm (and Debian's would conflict with it).
@@ -18,10 +20,12 @@ web_install_deps() {
     "$root/scripts/install-deps.sh"
   local node_dir="$web_cache/node"
   local package="$root/platform/web/tests/package.json"
-  if [[ ! -f "$node_dir/node_modules/playwright-core/package.json" || "$package" -nt "$node_dir/.installed" ]]; then
+  if [[ ! -f "$node_dir/node_modules/playwright-core/package.json" || ! -x "$web_closure_compiler" ||
+    "$package" -nt "$node_dir/.installed" ]]; then
     mkdir -p "$node_dir"
     cp "$package" "$node_dir/package.json"
     # playwright-core only drives a browser; it downloads none (Debian's chromium is used).
+    # The Closure Compiler comes as a program built for Linux (no Java needed).
     (cd "$node_dir" && npm install --no-audit --no-fund --loglevel=error >"$node_dir/install.log" 2>&1) ||
       { tail -n 20 "$node_dir/install.log" >&2; return 1; }
     touch "$node_dir/.installed"

@@ -147,6 +147,6 @@ Module['gameImages'] = Module['gameImages'] || {};
     Module['fetchGameImage'](0, 'atlas-0.webp');
   };
   Module['onProgramArrived'] = askFirst;
-  if (typeof window === 'object' && window.programArrived) askFirst();
+  if (typeof window === 'object' && window['programArrived']) askFirst();
   Module['preRun'] = [askFirst].concat(Module['preRun'] || []);
 })();

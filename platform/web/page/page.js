@@ -170,8 +170,8 @@
   // audio is resumed on every press and every release.
   let unlocked = false;
   function audioContext() {
-    const sdl = window.Module && window.Module.SDL2;
-    return sdl && sdl.audioContext ? sdl.audioContext : null;
+    const get = window.Module && window.Module.gameAudioContext;
+    return get ? get() : null;
   }
   function resumeAudio() {
     const ctx = audioContext();

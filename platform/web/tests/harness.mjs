@@ -337,6 +337,8 @@ export async function colourCount(page) {
 
 // The state of the page's audio context ('suspended', 'running', ...), or null.
 export async function audioState(page) {
-  return page.evaluate(() => (window.Module && window.Module.SDL2 && window.Module.SDL2.audioContext
-    ? window.Module.SDL2.audioContext.state : null));
+  return page.evaluate(() => {
+    const ctx = window.Module && window.Module.gameAudioContext && window.Module.gameAudioContext();
+    return ctx ? ctx.state : null;
+  });
 }

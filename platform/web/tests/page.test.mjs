@@ -56,7 +56,7 @@ describe('the page', () => {
     // Drags over empty background: no tap, no click. Twice, since a first touch may also
     // be caught by one-off listeners of the libraries; the page's own must hold each time.
     for (let round = 0; round < 2; round++) {
-      await page.evaluate(() => window.Module.SDL2.audioContext.suspend());
+      await page.evaluate(() => window.Module.gameAudioContext().suspend());
       assert.equal(await h.audioState(page), 'suspended');
       await h.drag(page, [[-3, -4.5], [3, -4.5]]);
       await h.until(async () => (await h.audioState(page)) === 'running', `sound runs after drag ${round + 1}`,
@@ -80,7 +80,7 @@ describe('the page', () => {
     // way a browser tells it, while it keeps its animation frames, so the pause must
     // come from the game itself.)
     await setHidden(page, true);
-    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
+    await page.waitForFunction(() => window.Module.gameAudioContext().state === 'suspended', null, { timeout: 5000 });
     // The game learns of it at its next frame; from then on the frames go on (two
     // seconds' worth of them) and the game time stands still.
     await h.frames(page, 2);
@@ -95,7 +95,7 @@ describe('the page', () => {
     // Game time: a second from the release, a few frames (of at most 0.1 s each) for the
     // tap and the scene change, not the seconds that passed on the clock.
     assert.ok(choose.t - tapped.t < 1.8, `${choose.t - tapped.t} s of game time`);
-    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+    await page.waitForFunction(() => window.Module.gameAudioContext().state === 'running', null, { timeout: 5000 });
     await page.close();
   });
 
