@@ -14,7 +14,7 @@ nlohmann::json vec(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 
 nlohmann::json describeObject(GameObject& o) {
   engine::World& w = o.world();
-  nlohmann::ordered_json j;
+  nlohmann::json j;
   j["name"] = o.name();
   j["tag"] = o.tag();
   j["active"] = o.activeSelf();
@@ -25,11 +25,11 @@ nlohmann::json describeObject(GameObject& o) {
   j["sprite_visible"] = s && s->enabled && !s->sprite.empty() && o.activeInHierarchy();
   nlohmann::json behaviours = nlohmann::json::array();
   for (const auto& b : o.behaviours()) {
-    nlohmann::ordered_json bj;
+    nlohmann::json bj;
     bj["class"] = std::string(b->className());
     bj["enabled"] = b->enabled();
     bj["destroyed"] = b->destroyed();
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    nlohmann::json fields = nlohmann::json::object();
     auto refName = [&](engine::ObjectRef r) -> nlohmann::json {
       GameObject* t = w.find(r);
       return t ? nlohmann::json(t->name()) : nlohmann::json(nullptr);
@@ -59,7 +59,7 @@ nlohmann::json describeObject(GameObject& o) {
               [](const auto& value) -> nlohmann::json { return value; },  // bool, int, float, text, whole numbers
           });
     bj["fields"] = fields;
-    behaviours.push_back(nlohmann::json(bj));
+    behaviours.push_back(std::move(bj));
   }
   j["behaviours"] = behaviours;
   return j;
