@@ -23,6 +23,7 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::strin
                                                                 bool fullscreen, StartClock* clock, WindowStyle style) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | style.flags;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (style.beforeMaking) style.beforeMaking();
   SDL_Window* window = openWindow(title, width, height, flags);
   if (!window) return std::string("cannot open a window: ") + SDL_GetError();
   if (clock) clock->mark("window");
@@ -33,7 +34,7 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(const std::strin
 }
 
 std::string Window::makeRenderer() {
-  if (style_.beforeRenderer) style_.beforeRenderer();
+  if (style_.beforeMaking) style_.beforeMaking();
   vsync_ = true;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {
@@ -61,6 +62,7 @@ std::string Window::recreateRenderer(Remake what) {
     const Uint32 keep = flags_ & ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
     const Uint32 flags = keep | (fullscreen() ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     SDL_DestroyWindow(window_);
+    if (style_.beforeMaking) style_.beforeMaking();
     window_ = openWindow(title_, w > 0 ? w : kMinimumWidth, h > 0 ? h : kMinimumHeight, flags);
     if (!window_) return std::string("cannot open the window again: ") + SDL_GetError();
     if (icon_) SDL_SetWindowIcon(window_, icon_);

@@ -18,7 +18,9 @@ namespace desktop {
 // What a port asks of the window and of each SDL renderer made for it.
 struct WindowStyle {
   Uint32 flags = 0;  // added to the window's own (SDL_WINDOW_OPENGL where SDL draws with WebGL)
-  void (*beforeRenderer)() = preferSoftwareDrawingWithoutGraphicsCard;  // hints, before each renderer
+  // Hints and GL attributes, set before each window and each renderer is made: SDL
+  // chooses a GL window's configuration (whether it has a depth buffer) with the window.
+  void (*beforeMaking)() = preferSoftwareDrawingWithoutGraphicsCard;
 };
 
 class Window {

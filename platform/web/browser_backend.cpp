@@ -14,7 +14,8 @@ namespace web {
 namespace {
 
 // The game draws flat sprites in order: the canvas's WebGL context needs no depth buffer
-// (SDL asks for one by default), which the browser would make and clear.
+// (SDL asks for one by default), which the browser would make and clear with each frame.
+// Set before the window is made, when SDL chooses its GL configuration.
 void withoutDepthBuffer() { SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); }
 
 }  // namespace

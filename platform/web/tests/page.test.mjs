@@ -38,7 +38,7 @@ describe('the page', () => {
 
   // The program looks up only the GL functions SDL's renderer needs (gl_functions.cpp):
   // one missing would leave the game on the slow software fallback, still drawing.
-  it('draws with WebGL, not with the software fallback', async () => {
+  it('draws with WebGL, not with the software fallback, without a depth buffer', async () => {
     const page = await ctx.context.newPage();
     const printed = [];
     page.on('console', (m) => printed.push(m.text()));
@@ -46,6 +46,10 @@ describe('the page', () => {
     await h.until(async () => printed.some((t) => t.includes('"renderer"')), 'the start times are printed');
     const times = JSON.parse(printed.find((t) => t.includes('"renderer"')));
     assert.equal(times.renderer, 'opengles2');
+    // Nor has its context a depth buffer: the game draws flat pictures in order, and the
+    // browser would make the buffer and clear it with every frame.
+    const attributes = await page.evaluate(() => document.getElementById('canvas').getContext('webgl').getContextAttributes());
+    assert.equal(attributes.depth, false, 'the WebGL context has no depth buffer');
     await page.close();
   });
 
