@@ -139,7 +139,7 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
     return ContentError{listFile + ": the scene list cannot be read (" + source.whyUnread("scenes/scenes.json") + ")"};
   json list;
   try {
-    list = json::parse(*listText);
+    list = json::parse(std::string_view(*listText));
   } catch (const json::exception& e) {  // also numbers too large for a double
     return ContentError{listFile + ": malformed JSON: " + e.what()};
   }

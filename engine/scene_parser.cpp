@@ -445,7 +445,7 @@ class SceneParser {
     }
     json j;
     try {
-      j = json::parse(*textIn);
+      j = json::parse(std::string_view(*textIn));
     } catch (const json::exception& e) {  // also numbers too large for a double
       throw Fault{source_.displayPrefix + rel + ": malformed JSON: " + e.what()};
     }

@@ -65,7 +65,7 @@ T required(const RecipeReader& reader, std::optional<T> value, std::string_view 
 
 nlohmann::json parse_json(const std::string& text, const std::string& file_label) {
   try {
-    return nlohmann::json::parse(text);
+    return nlohmann::json::parse(std::string_view(text));
   } catch (const nlohmann::json::parse_error& e) {
     // nlohmann's message starts with "[json.exception.parse_error.101] "
     // and then says "parse error at line L, column C: ...". Keep the part

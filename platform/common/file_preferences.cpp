@@ -97,7 +97,7 @@ void removeStaleTemporaryFiles(const std::string& path) {
 bool FilePreferences::parse(const std::string& text, std::map<std::string, std::string, std::less<>>& out) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = nlohmann::json::parse(std::string_view(text));
   } catch (const nlohmann::json::exception&) {  // also numbers too large for a double
     return false;
   }
