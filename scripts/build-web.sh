@@ -7,12 +7,12 @@
 # packages: the Closure Compiler and the browser tests'), builds SDL2, zlib and libpng for
 # the web once (cached outside the checkout, see scripts/web-libs.sh), draws the atlas and
 # the sounds with the native asset tools (build-web/native), compiles the game with
-# emscripten (build-web/wasm; its JavaScript minified by the Closure Compiler), writes the page, the manifest, the icons, the loading screen's title
-# and the offline cache, stamps the page and the cache with the site's version
-# (platform/web/stamp_site.mjs), writes a brotli (FILE.br) and a gzip (FILE.gz) copy beside
-# every file that they make smaller (platform/web/compress_site.mjs), and prints the size
-# of every file as it is sent. --serve serves it with platform/web/serve.mjs, which sends
-# those copies.
+# emscripten (build-web/wasm; its JavaScript minified by the Closure Compiler), writes the
+# page, the manifest, the icons, the loading screen's title and the offline cache, stamps
+# the page and the cache with the site's version (platform/web/stamp_site.mjs), writes a
+# brotli (FILE.br) and a gzip (FILE.gz) copy beside every file that they make smaller
+# (platform/web/compress_site.mjs), and prints the size of every file as it is sent.
+# --serve serves it with platform/web/serve.mjs, which sends those copies.
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
 # WEB_BUILD_DIR puts the build somewhere else than build-web/ (the site in its site/);

@@ -20,9 +20,10 @@
 # FUZZ_BUILD_DIR (default build-fuzz), RELIABILITY_SKIP="soak fuzz coverage static ..." to leave
 # stages out while working on one.
 #
-#   scripts/reliability.sh --start-static   configures a folder for its compile commands, starts the static
-#                                           analysis in the background at the lowest priority
-#                                           and returns; the next run's static stage waits for it.
+#   scripts/reliability.sh --start-static   configures a folder for the compile commands, starts
+#                                           the static analysis in the background at the lowest
+#                                           priority and returns; the next run's static stage
+#                                           waits for it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export GAME_DEPS_EXTRA="${GAME_DEPS_EXTRA:-} clang clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 cppcheck time"
