@@ -15,14 +15,18 @@ void ContactSet::reset(std::size_t count) {
 
 const std::vector<TriggerContacts::Contact>& TriggerContacts::begin(const Colliders& colliders) {
   grid_.clear();
-  place_.clear();
-  for (std::size_t k = 0; k < colliders.size(); ++k) {
+  const std::size_t count = colliders.size();
+  grid_.reserve(count);
+  place_.resize(count);
+  std::uint32_t* place = place_.data();
+  std::size_t placed = 0;
+  for (std::size_t k = 0; k < count; ++k) {
     prefetchAhead<std::pair<GameObject*, Collider*>>(colliders, k,
                                                      [](const auto& e) -> const void* { return e.second; });
-    auto [object, c] = colliders[k];
+    const auto [object, c] = colliders[k];
     if (!c->enabled || !object->activeInHierarchy()) continue;
     grid_.add(colliderShape(*c, object->position().xy()));
-    place_.push_back(static_cast<std::uint32_t>(k));
+    place[placed++] = static_cast<std::uint32_t>(k);
   }
   const auto& pairs = grid_.find();
   // A pair that did not overlap in the last frame is a new contact.

@@ -45,24 +45,34 @@ constexpr float kSlack = 1.0001f;
 
 void TriggerGrid::clear() noexcept {
   shapes_.clear();
-  usable_.clear();
   pairs_.clear();
-  bounds_ = {};
 }
 
 const std::vector<TriggerGrid::Pair>& TriggerGrid::find(const std::vector<Shape>& shapes) {
   clear();
-  for (const Shape& s : shapes) add(s);
+  shapes_.insert(shapes_.end(), shapes.begin(), shapes.end());
   return find();
 }
 
 const std::vector<TriggerGrid::Pair>& TriggerGrid::find() {
   pairs_.clear();
+  // The shapes that can be placed, and their bounds, in one pass.
+  const std::size_t count = std::min(shapes_.size(), kMaxShapes);
+  const Shape* shapes = shapes_.data();
+  ids_.resize(count);
+  std::uint32_t* ids = ids_.data();
+  std::size_t usable = 0;
+  Bounds bounds;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Shape& s = shapes[k];
+    if (!placeable(s)) continue;
+    ids[usable++] = static_cast<std::uint32_t>(k);
+    bounds.add(s);
+  }
+  ids_.resize(usable);
   // Each level files the shapes that fit its cells and finds all their pairs, with one
   // another and with the larger shapes; the larger ones form the next level, with larger
   // cells. Fewer than half the shapes are larger than the cells, so the levels are few.
-  Bounds bounds = bounds_;
-  ids_ = usable_;
   while (ids_.size() >= 2 && bounds.anyTrigger) {
     if (ids_.size() <= kFewShapes) {
       bruteForce();
@@ -71,13 +81,13 @@ const std::vector<TriggerGrid::Pair>& TriggerGrid::find() {
     const Bounds level = bounds;
     bounds = {};
     solve(level);
-    for (const std::uint32_t id : ids_) bounds.add(shapes_[id]);
+    for (const std::uint32_t id : ids_) bounds.add(shapes[id]);
   }
   return pairs_;
 }
 
 void TriggerGrid::bruteForce() {
-  const auto& shapes = shapes_;
+  const Shape* shapes = shapes_.data();
   for (std::size_t a = 0; a < ids_.size(); ++a)
     for (std::size_t b = a + 1; b < ids_.size(); ++b) {
       const std::uint32_t i = ids_[a], j = ids_[b];
@@ -88,8 +98,11 @@ void TriggerGrid::bruteForce() {
 }
 
 void TriggerGrid::solve(const Bounds& b) {
-  const auto& shapes = shapes_;
+  // The passes below work through plain pointers and locals: the vectors are sized
+  // before each pass, and nothing stored through them can then move them.
+  const Shape* shapes = shapes_.data();
   const std::size_t n = ids_.size();
+  const std::uint32_t* ids = ids_.data();
   // Cells twice the typical shape across, and never more than a few cells per shape.
   const float count = static_cast<float>(n);
   float cell = std::max(0.05f, 4.0f * b.sum / count);
@@ -101,37 +114,48 @@ void TriggerGrid::solve(const Bounds& b) {
   const auto rows = static_cast<std::uint32_t>((b.maxY - minY) * inv) + 1;
   // Monotonic, so a search over the cells between two points' cells sees every centre
   // between them.
-  const auto colOf = [&](float x) { return std::min(cols - 1, static_cast<std::uint32_t>(std::max(0.0f, (x - minX) * inv))); };
-  const auto rowOf = [&](float y) { return std::min(rows - 1, static_cast<std::uint32_t>(std::max(0.0f, (y - minY) * inv))); };
+  const auto colOf = [=](float x) { return std::min(cols - 1, static_cast<std::uint32_t>(std::max(0.0f, (x - minX) * inv))); };
+  const auto rowOf = [=](float y) { return std::min(rows - 1, static_cast<std::uint32_t>(std::max(0.0f, (y - minY) * inv))); };
 
   // File the shapes that fit a cell (both half extents at most half a cell) by the cell
-  // of their centre, with a counting sort; start_[k] .. start_[k + 1] is cell k.
+  // of their centre, with a counting sort; start[k] .. start[k + 1] is cell k.
   const float fits = cell / 2;
   float reachX = 0, reachY = 0;  // the largest half extents among the filed shapes
   constexpr std::uint32_t kLarge = ~std::uint32_t{0};
   large_.clear();
   cellOf_.resize(n);
   start_.assign(std::size_t{cols} * rows + 2, 0);
+  std::uint32_t* cellOf = cellOf_.data();
+  std::uint32_t* start = start_.data();
+  std::size_t largeCount = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const Shape& s = shapes[ids_[k]];
+    const Shape& s = shapes[ids[k]];
     if (s.half.x > fits || s.half.y > fits) {
-      large_.push_back(ids_[k]);
-      cellOf_[k] = kLarge;
+      cellOf[k] = kLarge;
+      ++largeCount;
       continue;
     }
     reachX = std::max(reachX, s.half.x);
     reachY = std::max(reachY, s.half.y);
-    cellOf_[k] = rowOf(s.center.y) * cols + colOf(s.center.x);
-    ++start_[cellOf_[k] + 2];
+    const std::uint32_t c = rowOf(s.center.y) * cols + colOf(s.center.x);
+    cellOf[k] = c;
+    ++start[c + 2];
   }
-  if (large_.size() == n) return bruteForce();  // cannot happen; never loop forever
-  for (std::size_t k = 2; k < start_.size(); ++k) start_[k] += start_[k - 1];
-  entries_.resize(n - large_.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    if (cellOf_[k] == kLarge) continue;
-    const std::uint32_t id = ids_[k];
+  if (largeCount == n) return bruteForce();  // cannot happen; never loop forever
+  const std::size_t cells = start_.size();
+  for (std::size_t k = 2; k < cells; ++k) start[k] += start[k - 1];
+  entries_.resize(n - largeCount);
+  large_.resize(largeCount);
+  Entry* entries = entries_.data();
+  std::uint32_t* large = large_.data();
+  for (std::size_t k = 0, l = 0; k < n; ++k) {
+    const std::uint32_t id = ids[k];
+    if (cellOf[k] == kLarge) {
+      large[l++] = id;
+      continue;
+    }
     const Shape& s = shapes[id];
-    entries_[start_[cellOf_[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
+    entries[start[cellOf[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
   }
 
   // Every pair has a trigger in it, so only triggers search, and each searches the cells
@@ -143,18 +167,18 @@ void TriggerGrid::solve(const Bounds& b) {
   // Filed triggers before `firstTrigger` are passed over, filed non-triggers when
   // `needTrigger`. The tests of a candidate are combined without branches: which ones
   // pass is not predictable, and they are cheap.
-  const auto filed = static_cast<std::uint32_t>(entries_.size());
-  const std::size_t searches = filed + large_.size();
+  const auto filed = static_cast<std::uint32_t>(n - largeCount);
+  const std::size_t searches = n;
   for (std::size_t q = 0; q < searches; ++q) {
     Entry e;
     std::uint32_t firstTrigger = 0;
     bool needTrigger = false;
     if (q < filed) {
-      if ((entries_[q].index & 1) == 0) continue;
-      e = entries_[q];
+      if ((entries[q].index & 1) == 0) continue;
+      e = entries[q];
       firstTrigger = static_cast<std::uint32_t>(q) + 1;
     } else {
-      const std::uint32_t id = large_[q - filed];
+      const std::uint32_t id = large[q - filed];
       const Shape& s = shapes[id];
       e = {s.center, s.half, id << 1};
       needTrigger = !s.trigger;
@@ -164,9 +188,10 @@ void TriggerGrid::solve(const Bounds& b) {
     const std::uint32_t c0 = colOf(e.center.x - rx), c1 = colOf(e.center.x + rx) + 1;
     const std::uint32_t r1 = rowOf(e.center.y + ry);
     for (std::uint32_t r = rowOf(e.center.y - ry); r <= r1; ++r) {
-      const std::uint32_t last = start_[std::size_t{r} * cols + c1];
-      for (std::uint32_t a = start_[std::size_t{r} * cols + c0]; a < last; ++a) {
-        const Entry& f = entries_[a];
+      const std::uint32_t* row = start + std::size_t{r} * cols;
+      const std::uint32_t last = row[c1];
+      for (std::uint32_t a = row[c0]; a < last; ++a) {
+        const Entry& f = entries[a];
         const bool wanted = (f.index & 1) != 0 ? a >= firstTrigger : !needTrigger;
         // Both tests are computed and combined without branches: this loop is the hot one.
         const int near = static_cast<int>(std::fabs(e.center.x - f.center.x) <= (e.half.x + f.half.x) * kSlack) &

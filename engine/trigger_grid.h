@@ -30,14 +30,9 @@ class TriggerGrid {
   // a frame allocates nothing once warm): clear(), add() each shape (its index is the
   // number added before it), then find(). The pairs stay valid until the next call.
   void clear() noexcept;
-  void add(const Shape& shape) {
-    const std::size_t i = shapes_.size();
-    shapes_.push_back(shape);
-    if (i < kMaxShapes && placeable(shape)) {
-      usable_.push_back(static_cast<std::uint32_t>(i));
-      bounds_.add(shape);
-    }
-  }
+  // Room for `count` shapes, so that adding them allocates nothing.
+  void reserve(std::size_t count) { shapes_.reserve(count); }
+  void add(const Shape& shape) { shapes_.push_back(shape); }
   const std::vector<Pair>& find();
   // clear(), add() every shape, find().
   const std::vector<Pair>& find(const std::vector<Shape>& shapes);
@@ -56,10 +51,11 @@ class TriggerGrid {
   // Shapes far outside any scene, huge or not finite (a runaway position) are left out
   // rather than stretching the grid over them. The comparisons are false for NaN.
   static bool placeable(const Shape& s) noexcept {
-    return std::fabs(s.center.x) < 1e6f && std::fabs(s.center.y) < 1e6f && s.half.x < 1e4f && s.half.y < 1e4f &&
-           s.half.x > -1e4f && s.half.y > -1e4f;
+    return static_cast<bool>(static_cast<int>(std::fabs(s.center.x) < 1e6f) & static_cast<int>(std::fabs(s.center.y) < 1e6f) &
+                             static_cast<int>(std::fabs(s.half.x) < 1e4f) & static_cast<int>(std::fabs(s.half.y) < 1e4f));
   }
   // The bounds of the centres of a level's shapes, and the sum of their larger half extents.
+  // Kept in a local while a pass fills it, so that its fields stay in registers.
   struct Bounds {
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f, sum = 0;
     bool anyTrigger = false;
@@ -76,9 +72,7 @@ class TriggerGrid {
   void bruteForce();
 
   std::vector<Shape> shapes_;         // as added
-  Bounds bounds_;                     // of the usable ones
-  std::vector<std::uint32_t> usable_;  // the shapes added that can be placed
-  std::vector<std::uint32_t> ids_;     // the shapes of the level being solved
+  std::vector<std::uint32_t> ids_;    // the shapes of the level being solved
   std::vector<std::uint32_t> large_;  // those too large for its cells: the next level
   std::vector<std::uint32_t> cellOf_;
   std::vector<std::uint32_t> start_;  // first entry of each cell, and the end
