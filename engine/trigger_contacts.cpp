@@ -14,21 +14,18 @@ void ContactSet::reset(std::size_t count) {
 }
 
 const std::vector<TriggerContacts::Contact>& TriggerContacts::begin(const Colliders& colliders) {
-  grid_.clear();
-  const std::size_t count = colliders.size();
-  grid_.reserve(count);
-  place_.resize(count);
+  place_.resize(colliders.size());
   std::uint32_t* place = place_.data();
-  std::size_t placed = 0;
-  for (std::size_t k = 0; k < count; ++k) {
+  std::uint32_t placed = 0;
+  const auto& pairs = grid_.find(colliders.size(), [&](std::size_t k, TriggerGrid::Shape& shape) {
     prefetchAhead<std::pair<GameObject*, Collider*>>(colliders, k,
                                                      [](const auto& e) -> const void* { return e.second; });
     const auto [object, c] = colliders[k];
-    if (!c->enabled || !object->activeInHierarchy()) continue;
-    grid_.add(colliderShape(*c, object->position().xy()));
+    if (!c->enabled || !object->activeInHierarchy()) return false;
+    shape = colliderShape(*c, object->position().xy());
     place[placed++] = static_cast<std::uint32_t>(k);
-  }
-  const auto& pairs = grid_.find();
+    return true;
+  });
   // A pair that did not overlap in the last frame is a new contact.
   freshKeys_.clear();
   current_.reset(pairs.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine {
 
@@ -43,33 +44,36 @@ constexpr std::size_t kFewShapes = 24;
 constexpr float kSlack = 1.0001f;
 }  // namespace
 
-void TriggerGrid::clear() noexcept {
-  shapes_.clear();
-  pairs_.clear();
-}
-
 const std::vector<TriggerGrid::Pair>& TriggerGrid::find(const std::vector<Shape>& shapes) {
-  clear();
-  shapes_.insert(shapes_.end(), shapes.begin(), shapes.end());
-  return find();
+  return find(shapes.size(), [&](std::size_t k, Shape& s) {
+    s = shapes[k];
+    return true;
+  });
 }
 
-const std::vector<TriggerGrid::Pair>& TriggerGrid::find() {
+const std::vector<TriggerGrid::Pair>& TriggerGrid::findScanned(const Scan& scan) {
   pairs_.clear();
-  // The shapes that can be placed, and their bounds, in one pass.
+  // The shapes that can be placed, and their bounds: as a rule all of them, as the scan
+  // tells; otherwise a second pass leaves the others out.
   const std::size_t count = std::min(shapes_.size(), kMaxShapes);
   const Shape* shapes = shapes_.data();
   ids_.resize(count);
   std::uint32_t* ids = ids_.data();
-  std::size_t usable = 0;
   Bounds bounds;
-  for (std::size_t k = 0; k < count; ++k) {
-    const Shape& s = shapes[k];
-    if (!placeable(s)) continue;
-    ids[usable++] = static_cast<std::uint32_t>(k);
-    bounds.add(s);
+  if (count == shapes_.size() && std::isfinite(scan.check) && scan.minX > -1e6f && scan.maxX < 1e6f &&
+      scan.minY > -1e6f && scan.maxY < 1e6f && scan.highHalf < 1e4f && scan.lowHalf > -1e4f) {
+    std::iota(ids, ids + count, std::uint32_t{0});
+    bounds = {scan.minX, scan.minY, scan.maxX, scan.maxY, scan.sum, scan.anyTrigger};
+  } else {
+    std::size_t usable = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Shape& s = shapes[k];
+      if (!placeable(s)) continue;
+      ids[usable++] = static_cast<std::uint32_t>(k);
+      bounds.add(s);
+    }
+    ids_.resize(usable);
   }
-  ids_.resize(usable);
   // Each level files the shapes that fit its cells and finds all their pairs, with one
   // another and with the larger shapes; the larger ones form the next level, with larger
   // cells. Fewer than half the shapes are larger than the cells, so the levels are few.
@@ -184,6 +188,7 @@ void TriggerGrid::solve(const Bounds& b) {
       needTrigger = !s.trigger;
     }
     const std::uint32_t i = e.index >> 1;
+    const float cx = e.center.x, cy = e.center.y, hx = e.half.x, hy = e.half.y;
     const float rx = (e.half.x + reachX) * kSlack, ry = (e.half.y + reachY) * kSlack;
     const std::uint32_t c0 = colOf(e.center.x - rx), c1 = colOf(e.center.x + rx) + 1;
     const std::uint32_t r1 = rowOf(e.center.y + ry);
@@ -192,11 +197,12 @@ void TriggerGrid::solve(const Bounds& b) {
       const std::uint32_t last = row[c1];
       for (std::uint32_t a = row[c0]; a < last; ++a) {
         const Entry& f = entries[a];
-        const bool wanted = (f.index & 1) != 0 ? a >= firstTrigger : !needTrigger;
-        // Both tests are computed and combined without branches: this loop is the hot one.
-        const int near = static_cast<int>(std::fabs(e.center.x - f.center.x) <= (e.half.x + f.half.x) * kSlack) &
-                         static_cast<int>(std::fabs(e.center.y - f.center.y) <= (e.half.y + f.half.y) * kSlack);
-        if ((static_cast<int>(wanted) & near) == 0) continue;
+        // The two tests of the boxes are combined without a branch: this loop is the hot
+        // one. Few candidates pass them, so whether it is wanted is asked after.
+        const int near = static_cast<int>(std::fabs(cx - f.center.x) <= (hx + f.half.x) * kSlack) &
+                         static_cast<int>(std::fabs(cy - f.center.y) <= (hy + f.half.y) * kSlack);
+        if (near == 0) continue;
+        if ((f.index & 1) != 0 ? a < firstTrigger : needTrigger) continue;
         const std::uint32_t j = f.index >> 1;
         if (overlap(shapes[i], shapes[j])) pairs_.emplace_back(std::min(i, j), std::max(i, j));
       }

@@ -26,15 +26,13 @@ class TriggerGrid {
   // Pairs (i, j), i < j, of shapes that overlap, in no particular order, each once.
   [[nodiscard]] static std::vector<Pair> overlaps(const std::vector<Shape>& shapes);
 
-  // The same, shape by shape, into lists this grid keeps and reuses from call to call (so
-  // a frame allocates nothing once warm): clear(), add() each shape (its index is the
-  // number added before it), then find(). The pairs stay valid until the next call.
-  void clear() noexcept;
-  // Room for `count` shapes, so that adding them allocates nothing.
-  void reserve(std::size_t count) { shapes_.reserve(count); }
-  void add(const Shape& shape) { shapes_.push_back(shape); }
-  const std::vector<Pair>& find();
-  // clear(), add() every shape, find().
+  // The same, into lists this grid keeps and reuses from call to call (so that a frame
+  // allocates nothing once warm), for `count` candidates: shapeOf(k, shape) fills in the
+  // shape of candidate k and says whether it takes part; the shapes that do are numbered
+  // in turn from 0. The pairs stay valid until the next call.
+  template <class ShapeOf>
+  const std::vector<Pair>& find(std::size_t count, ShapeOf&& shapeOf);
+  // The same with every one of `shapes` taking part.
   const std::vector<Pair>& find(const std::vector<Shape>& shapes);
   // True when the two shapes overlap (touching edges count).
   [[nodiscard]] static bool overlap(const Shape& a, const Shape& b) noexcept;
@@ -68,6 +66,16 @@ class TriggerGrid {
       anyTrigger = anyTrigger || s.trigger;
     }
   };
+  // What one pass over the shapes as they are made learns: the bounds of all of them, and
+  // enough to tell whether every one can be placed (then a sum of all their numbers is
+  // finite, and the bounds of the centres and of the half extents are in range).
+  struct Scan {
+    float minX, minY, maxX, maxY, sum;
+    float lowHalf, highHalf, check;
+    bool anyTrigger;
+  };
+  // Finds the pairs among shapes_, which `scan` has seen.
+  const std::vector<Pair>& findScanned(const Scan& scan);
   void solve(const Bounds& bounds);
   void bruteForce();
 
@@ -79,6 +87,35 @@ class TriggerGrid {
   std::vector<Entry> entries_;        // cell by cell
   std::vector<Pair> pairs_;
 };
+
+template <class ShapeOf>
+const std::vector<TriggerGrid::Pair>& TriggerGrid::find(std::size_t count, ShapeOf&& shapeOf) {
+  // Written in place through a plain pointer; the scan is made in locals, which stay in
+  // registers.
+  if (shapes_.size() < count) shapes_.resize(count);
+  Shape* out = shapes_.data();
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f, sum = 0, lowHalf = 0, highHalf = 0, check = 0;
+  bool anyTrigger = false;
+  std::size_t taken = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    Shape& s = out[taken];
+    if (!shapeOf(k, s)) continue;
+    ++taken;
+    minX = std::min(minX, s.center.x);
+    minY = std::min(minY, s.center.y);
+    maxX = std::max(maxX, s.center.x);
+    maxY = std::max(maxY, s.center.y);
+    const float larger = std::max(s.half.x, s.half.y);
+    sum += larger;
+    highHalf = std::max(highHalf, larger);
+    lowHalf = std::min(lowHalf, std::min(s.half.x, s.half.y));
+    check += (s.center.x + s.center.y) + (s.half.x + s.half.y);
+    anyTrigger = anyTrigger || s.trigger;
+  }
+  shapes_.resize(taken);
+  const Scan scan{minX, minY, maxX, maxY, sum, lowHalf, highHalf, check, anyTrigger};
+  return findScanned(scan);
+}
 
 // The shape of `collider` with its object standing at `at` (x-y).
 [[nodiscard]] inline TriggerGrid::Shape colliderShape(const Collider& collider, Vec2 at) noexcept {
