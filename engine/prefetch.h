@@ -13,8 +13,8 @@ inline constexpr std::size_t kPrefetchAhead = 8;
 template <class T>
 void prefetchAhead(const std::vector<T>& list, std::size_t i, const void* (*pick)(const T&)) noexcept {
 #if defined(__GNUC__) || defined(__clang__)
-  if (i + kPrefetchAhead < list.size())
-    if (const void* p = pick(list[i + kPrefetchAhead])) __builtin_prefetch(p);
+  // A prefetch never faults, so a null pick (a component an entry lacks) needs no test.
+  if (i + kPrefetchAhead < list.size()) __builtin_prefetch(pick(list[i + kPrefetchAhead]));
 #else
   (void)list, (void)i, (void)pick;
 #endif

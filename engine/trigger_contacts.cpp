@@ -9,7 +9,12 @@ namespace engine {
 void ContactSet::reset(std::size_t count) {
   unsigned bits = 4;
   while ((std::size_t{1} << bits) < 2 * count) ++bits;
-  slots_.assign(std::size_t{1} << bits, 0);
+  if (slots_.size() == std::size_t{1} << bits) {
+    for (const std::uint32_t i : filled_) slots_[i] = 0;
+  } else {
+    slots_.assign(std::size_t{1} << bits, 0);
+  }
+  filled_.clear();
   shift_ = 64 - bits;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace engine {
 
@@ -57,56 +56,60 @@ const std::vector<TriggerGrid::Pair>& TriggerGrid::findScanned(const Scan& scan)
   // tells; otherwise a second pass leaves the others out.
   const std::size_t count = std::min(shapes_.size(), kMaxShapes);
   const Shape* shapes = shapes_.data();
-  ids_.resize(count);
-  std::uint32_t* ids = ids_.data();
   Bounds bounds;
+  const std::uint32_t* ids = nullptr;  // the shapes of the level; null: all, in turn
+  std::size_t n = count;
   if (count == shapes_.size() && std::isfinite(scan.check) && scan.minX > -1e6f && scan.maxX < 1e6f &&
       scan.minY > -1e6f && scan.maxY < 1e6f && scan.highHalf < 1e4f && scan.lowHalf > -1e4f) {
-    std::iota(ids, ids + count, std::uint32_t{0});
     bounds = {scan.minX, scan.minY, scan.maxX, scan.maxY, scan.sum, scan.anyTrigger};
   } else {
+    ids_.resize(count);
     std::size_t usable = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const Shape& s = shapes[k];
       if (!placeable(s)) continue;
-      ids[usable++] = static_cast<std::uint32_t>(k);
+      ids_[usable++] = static_cast<std::uint32_t>(k);
       bounds.add(s);
     }
     ids_.resize(usable);
+    ids = ids_.data();
+    n = usable;
   }
   // Each level files the shapes that fit its cells and finds all their pairs, with one
   // another and with the larger shapes; the larger ones form the next level, with larger
   // cells. Fewer than half the shapes are larger than the cells, so the levels are few.
-  while (ids_.size() >= 2 && bounds.anyTrigger) {
-    if (ids_.size() <= kFewShapes) {
-      bruteForce();
+  while (n >= 2 && bounds.anyTrigger) {
+    if (n <= kFewShapes) {
+      bruteForce(ids, n);
       break;
     }
     const Bounds level = bounds;
     bounds = {};
-    solve(level);
-    for (const std::uint32_t id : ids_) bounds.add(shapes[id]);
+    solve(level, ids, n);
+    ids_.swap(large_);
+    ids = ids_.data();
+    n = ids_.size();
+    for (std::size_t k = 0; k < n; ++k) bounds.add(shapes[ids[k]]);
   }
   return pairs_;
 }
 
-void TriggerGrid::bruteForce() {
+void TriggerGrid::bruteForce(const std::uint32_t* ids, std::size_t n) {
   const Shape* shapes = shapes_.data();
-  for (std::size_t a = 0; a < ids_.size(); ++a)
-    for (std::size_t b = a + 1; b < ids_.size(); ++b) {
-      const std::uint32_t i = ids_[a], j = ids_[b];
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = a + 1; b < n; ++b) {
+      const std::uint32_t i = ids ? ids[a] : static_cast<std::uint32_t>(a);
+      const std::uint32_t j = ids ? ids[b] : static_cast<std::uint32_t>(b);
       if ((shapes[i].trigger || shapes[j].trigger) && overlap(shapes[i], shapes[j]))
         pairs_.emplace_back(std::min(i, j), std::max(i, j));
     }
-  ids_.clear();
 }
 
-void TriggerGrid::solve(const Bounds& b) {
+void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n) {
   // The passes below work through plain pointers and locals: the vectors are sized
   // before each pass, and nothing stored through them can then move them.
   const Shape* shapes = shapes_.data();
-  const std::size_t n = ids_.size();
-  const std::uint32_t* ids = ids_.data();
+  const auto idAt = [ids](std::size_t k) { return ids ? ids[k] : static_cast<std::uint32_t>(k); };
   // Cells twice the typical shape across, and never more than a few cells per shape.
   const float count = static_cast<float>(n);
   float cell = std::max(0.05f, 4.0f * b.sum / count);
@@ -133,7 +136,7 @@ void TriggerGrid::solve(const Bounds& b) {
   std::uint32_t* start = start_.data();
   std::size_t largeCount = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const Shape& s = shapes[ids[k]];
+    const Shape& s = shapes[idAt(k)];
     if (s.half.x > fits || s.half.y > fits) {
       cellOf[k] = kLarge;
       ++largeCount;
@@ -145,21 +148,32 @@ void TriggerGrid::solve(const Bounds& b) {
     cellOf[k] = c;
     ++start[c + 2];
   }
-  if (largeCount == n) return bruteForce();  // cannot happen; never loop forever
+  if (largeCount == n) {  // cannot happen; never loop forever
+    bruteForce(ids, n);
+    large_.clear();
+    return;
+  }
   const std::size_t cells = start_.size();
   for (std::size_t k = 2; k < cells; ++k) start[k] += start[k - 1];
+  // The places of the filed triggers are noted as they are filed: only they search.
   entries_.resize(n - largeCount);
   large_.resize(largeCount);
+  searchers_.resize(n - largeCount);
   Entry* entries = entries_.data();
   std::uint32_t* large = large_.data();
+  std::uint32_t* searchers = searchers_.data();
+  std::size_t triggers = 0;
   for (std::size_t k = 0, l = 0; k < n; ++k) {
-    const std::uint32_t id = ids[k];
+    const std::uint32_t id = idAt(k);
     if (cellOf[k] == kLarge) {
       large[l++] = id;
       continue;
     }
     const Shape& s = shapes[id];
-    entries[start[cellOf[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
+    const std::uint32_t at = start[cellOf[k] + 1]++;
+    entries[at] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
+    searchers[triggers] = at;
+    triggers += s.trigger ? 1 : 0;
   }
 
   // Every pair has a trigger in it, so only triggers search, and each searches the cells
@@ -169,20 +183,18 @@ void TriggerGrid::solve(const Bounds& b) {
   //  - A larger shape is filed nowhere, so it searches whether it is a trigger or not;
   //    then it pairs with every filed shape, or with the filed triggers only.
   // Filed triggers before `firstTrigger` are passed over, filed non-triggers when
-  // `needTrigger`. The tests of a candidate are combined without branches: which ones
-  // pass is not predictable, and they are cheap.
-  const auto filed = static_cast<std::uint32_t>(n - largeCount);
-  const std::size_t searches = n;
+  // `needTrigger`.
+  const std::size_t searches = triggers + largeCount;
   for (std::size_t q = 0; q < searches; ++q) {
     Entry e;
     std::uint32_t firstTrigger = 0;
     bool needTrigger = false;
-    if (q < filed) {
-      if ((entries[q].index & 1) == 0) continue;
-      e = entries[q];
-      firstTrigger = static_cast<std::uint32_t>(q) + 1;
+    if (q < triggers) {
+      const std::uint32_t at = searchers[q];
+      e = entries[at];
+      firstTrigger = at + 1;
     } else {
-      const std::uint32_t id = large[q - filed];
+      const std::uint32_t id = large[q - triggers];
       const Shape& s = shapes[id];
       e = {s.center, s.half, id << 1};
       needTrigger = !s.trigger;
@@ -208,7 +220,6 @@ void TriggerGrid::solve(const Bounds& b) {
       }
     }
   }
-  ids_.swap(large_);
 }
 
 }  // namespace engine

@@ -76,15 +76,19 @@ class TriggerGrid {
   };
   // Finds the pairs among shapes_, which `scan` has seen.
   const std::vector<Pair>& findScanned(const Scan& scan);
-  void solve(const Bounds& bounds);
-  void bruteForce();
+  // Finds the pairs of the `n` shapes `ids` names (null: the first n, in turn) with one
+  // another, and leaves those too large for its cells in large_.
+  void solve(const Bounds& bounds, const std::uint32_t* ids, std::size_t n);
+  // The same by testing every pair (all of them found).
+  void bruteForce(const std::uint32_t* ids, std::size_t n);
 
   std::vector<Shape> shapes_;         // as added
-  std::vector<std::uint32_t> ids_;    // the shapes of the level being solved
+  std::vector<std::uint32_t> ids_;    // the shapes of a level after the first, or all usable ones
   std::vector<std::uint32_t> large_;  // those too large for its cells: the next level
   std::vector<std::uint32_t> cellOf_;
   std::vector<std::uint32_t> start_;  // first entry of each cell, and the end
   std::vector<Entry> entries_;        // cell by cell
+  std::vector<std::uint32_t> searchers_;  // the places of the filed triggers in entries_
   std::vector<Pair> pairs_;
 };
 
