@@ -155,7 +155,7 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   }
   const std::size_t cells = start_.size();
   for (std::size_t k = 2; k < cells; ++k) start[k] += start[k - 1];
-  // The places of the filed triggers are noted as they are filed: only they search.
+  // Only the filed triggers search (and the larger shapes): their places are listed.
   entries_.resize(n - largeCount);
   large_.resize(largeCount);
   searchers_.resize(n - largeCount);
@@ -170,10 +170,13 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
       continue;
     }
     const Shape& s = shapes[id];
-    const std::uint32_t at = start[cellOf[k] + 1]++;
-    entries[at] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
-    searchers[triggers] = at;
-    triggers += s.trigger ? 1 : 0;
+    entries[start[cellOf[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
+  }
+  // Searched in the order they are filed, cell by cell, neighbours after neighbours: the
+  // cells and entries a search reads are then mostly those the last one read.
+  for (std::uint32_t a = 0; a < n - largeCount; ++a) {
+    searchers[triggers] = a;
+    triggers += entries[a].index & 1;
   }
 
   // Every pair has a trigger in it, so only triggers search, and each searches the cells
@@ -182,43 +185,45 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   //  - A filed trigger meets another filed trigger from both sides: the earlier keeps it.
   //  - A larger shape is filed nowhere, so it searches whether it is a trigger or not;
   //    then it pairs with every filed shape, or with the filed triggers only.
-  // Filed triggers before `firstTrigger` are passed over, filed non-triggers when
-  // `needTrigger`.
-  const std::size_t searches = triggers + largeCount;
-  for (std::size_t q = 0; q < searches; ++q) {
-    Entry e;
-    std::uint32_t firstTrigger = 0;
-    bool needTrigger = false;
-    if (q < triggers) {
-      const std::uint32_t at = searchers[q];
-      e = entries[at];
-      firstTrigger = at + 1;
-    } else {
-      const std::uint32_t id = large[q - triggers];
-      const Shape& s = shapes[id];
-      e = {s.center, s.half, id << 1};
-      needTrigger = !s.trigger;
-    }
+  // `wanted(a, index)` says whether the filed entry at a (with that index) may pair with
+  // the searching shape. The candidates that pass the box tests and are wanted are noted
+  // without a branch (which pass is not predictable), then tested exactly.
+  const auto search = [&](const Entry& e, auto&& wanted) {
     const std::uint32_t i = e.index >> 1;
     const float cx = e.center.x, cy = e.center.y, hx = e.half.x, hy = e.half.y;
-    const float rx = (e.half.x + reachX) * kSlack, ry = (e.half.y + reachY) * kSlack;
-    const std::uint32_t c0 = colOf(e.center.x - rx), c1 = colOf(e.center.x + rx) + 1;
-    const std::uint32_t r1 = rowOf(e.center.y + ry);
-    for (std::uint32_t r = rowOf(e.center.y - ry); r <= r1; ++r) {
+    const float rx = (hx + reachX) * kSlack, ry = (hy + reachY) * kSlack;
+    const std::uint32_t c0 = colOf(cx - rx), c1 = colOf(cx + rx) + 1;
+    const std::uint32_t r1 = rowOf(cy + ry);
+    std::size_t noted = 0;
+    for (std::uint32_t r = rowOf(cy - ry); r <= r1; ++r) {
       const std::uint32_t* row = start + std::size_t{r} * cols;
-      const std::uint32_t last = row[c1];
-      for (std::uint32_t a = row[c0]; a < last; ++a) {
+      const std::uint32_t first = row[c0], last = row[c1];
+      if (hits_.size() < noted + (last - first)) hits_.resize(noted + (last - first));
+      std::uint32_t* hits = hits_.data();
+      for (std::uint32_t a = first; a < last; ++a) {
         const Entry& f = entries[a];
-        // The two tests of the boxes are combined without a branch: this loop is the hot
-        // one. Few candidates pass them, so whether it is wanted is asked after.
         const int near = static_cast<int>(std::fabs(cx - f.center.x) <= (hx + f.half.x) * kSlack) &
                          static_cast<int>(std::fabs(cy - f.center.y) <= (hy + f.half.y) * kSlack);
-        if (near == 0) continue;
-        if ((f.index & 1) != 0 ? a < firstTrigger : needTrigger) continue;
-        const std::uint32_t j = f.index >> 1;
-        if (overlap(shapes[i], shapes[j])) pairs_.emplace_back(std::min(i, j), std::max(i, j));
+        hits[noted] = a;
+        noted += static_cast<std::size_t>(near & wanted(a, f.index));
       }
     }
+    for (std::size_t h = 0; h < noted; ++h) {
+      const std::uint32_t j = entries[hits_[h]].index >> 1;
+      if (overlap(shapes[i], shapes[j])) pairs_.emplace_back(std::min(i, j), std::max(i, j));
+    }
+  };
+  for (std::size_t q = 0; q < triggers; ++q) {
+    const std::uint32_t at = searchers[q];
+    search(entries[at], [at](std::uint32_t a, std::uint32_t index) {
+      return static_cast<int>((index & 1) == 0) | static_cast<int>(a > at);
+    });
+  }
+  for (std::size_t q = 0; q < largeCount; ++q) {
+    const Shape& s = shapes[large[q]];
+    const int anyPartner = s.trigger ? 1 : 0;
+    search(Entry{s.center, s.half, large[q] << 1},
+           [anyPartner](std::uint32_t, std::uint32_t index) { return static_cast<int>(index & 1) | anyPartner; });
   }
 }
 

@@ -89,6 +89,7 @@ class TriggerGrid {
   std::vector<std::uint32_t> start_;  // first entry of each cell, and the end
   std::vector<Entry> entries_;        // cell by cell
   std::vector<std::uint32_t> searchers_;  // the places of the filed triggers in entries_
+  std::vector<std::uint32_t> hits_;       // a search's candidates that pass its first tests
   std::vector<Pair> pairs_;
 };
 
