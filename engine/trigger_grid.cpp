@@ -202,8 +202,11 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
       std::uint32_t* hits = hits_.data();
       for (std::uint32_t a = first; a < last; ++a) {
         const Entry& f = entries[a];
-        const int near = static_cast<int>(std::fabs(cx - f.center.x) <= (hx + f.half.x) * kSlack) &
-                         static_cast<int>(std::fabs(cy - f.center.y) <= (hy + f.half.y) * kSlack);
+        // Both box tests at once: a difference of finite numbers has the sign of their
+        // comparison (the grid holds finite shapes only).
+        const float gap = std::max(std::fabs(cx - f.center.x) - (hx + f.half.x) * kSlack,
+                                   std::fabs(cy - f.center.y) - (hy + f.half.y) * kSlack);
+        const int near = static_cast<int>(gap <= 0);
         hits[noted] = a;
         noted += static_cast<std::size_t>(near & wanted(a, f.index));
       }
