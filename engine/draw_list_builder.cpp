@@ -26,6 +26,8 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
   // by a counting sort when the orders are small numbers, else by sorting small keys.
   constexpr std::uint8_t kShape = 1, kSprite = 2;
   auto& items = out.items;
+  const DrawnObject* const list = drawn.data();
+  const std::size_t count = drawn.size();
   const auto partsOf = [&](const DrawnObject& d) -> std::uint8_t {
     if (!d.object->activeInHierarchy()) return 0;
     return static_cast<std::uint8_t>((d.shape && d.shape->enabled ? kShape : 0) |
@@ -88,10 +90,10 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
       return base + fill[i]++;
     };
     bool fits = true;
-    for (std::size_t k = 0; k < drawn.size() && fits; ++k) {
-      prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.object; });
-      prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
-      if (const std::uint8_t parts = partsOf(drawn[k])) fits = write(drawn[k], parts, planned);
+    for (std::size_t k = 0; k < count && fits; ++k) {
+      prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.object; });
+      prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
+      if (const std::uint8_t parts = partsOf(list[k])) fits = write(list[k], parts, planned);
     }
     if (fits && fill_ == planEnd_) return;
   }
@@ -99,10 +101,10 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
   parts_.resize(drawn.size());
   orders_.clear();
   bool sorted = true;
-  for (std::size_t k = 0; k < drawn.size(); ++k) {
-    const DrawnObject& d = drawn[k];
-    prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.object; });
-    prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
+  for (std::size_t k = 0; k < count; ++k) {
+    const DrawnObject& d = list[k];
+    prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.object; });
+    prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
     const std::uint8_t parts = partsOf(d);
     if (parts & kShape) {
       sorted = sorted && (orders_.empty() || orders_.back() <= d.shape->order);
@@ -161,8 +163,8 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
     }
     return &items[place_[i]];
   };
-  for (std::size_t k = 0; k < drawn.size(); ++k)
-    if (parts_[k] != 0) write(drawn[k], parts_[k], place);
+  for (std::size_t k = 0; k < count; ++k)
+    if (parts_[k] != 0) write(list[k], parts_[k], place);
 }
 
 }  // namespace engine

@@ -19,13 +19,15 @@ void ContactSet::reset(std::size_t count) {
 }
 
 const std::vector<TriggerContacts::Contact>& TriggerContacts::begin(const Colliders& colliders) {
-  place_.resize(colliders.size());
+  const std::size_t count = colliders.size();
+  const std::pair<GameObject*, Collider*>* const list = colliders.data();
+  place_.resize(count);
   std::uint32_t* place = place_.data();
   std::uint32_t placed = 0;
-  const auto& pairs = grid_.find(colliders.size(), [&](std::size_t k, TriggerGrid::Shape& shape) {
-    prefetchAhead<std::pair<GameObject*, Collider*>>(colliders, k,
+  const auto& pairs = grid_.find(count, [&](std::size_t k, TriggerGrid::Shape& shape) {
+    prefetchAhead<std::pair<GameObject*, Collider*>>(list, count, k,
                                                      [](const auto& e) -> const void* { return e.second; });
-    const auto [object, c] = colliders[k];
+    const auto [object, c] = list[k];
     if (!c->enabled || !object->activeInHierarchy()) return false;
     shape = colliderShape(*c, object->position().xy());
     place[placed++] = static_cast<std::uint32_t>(k);

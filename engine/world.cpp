@@ -325,7 +325,7 @@ void World::runUpdate() {
   syncLists();
   const std::size_t n = updated_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    prefetchAhead<Behaviour*>(updated_, i, [](Behaviour* const& b) -> const void* { return b; });
+    prefetchAhead<Behaviour*>(updated_.data(), n, i, [](Behaviour* const& b) -> const void* { return b; });
     Behaviour& b = *updated_[i];
     if (!b.enabled_ || b.destroyed_ || !b.started_) continue;
     // A callback may have deactivated the object: then no later behaviour of it runs.
