@@ -109,7 +109,15 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   // The passes below work through plain pointers and locals: the vectors are sized
   // before each pass, and nothing stored through them can then move them.
   const Shape* shapes = shapes_.data();
-  const auto idAt = [ids](std::size_t k) { return ids ? ids[k] : static_cast<std::uint32_t>(k); };
+  // Each pass below is made twice, for the first n shapes and for those `ids` names,
+  // rather than asking which for every shape.
+  const auto withIds = [ids](auto&& pass) {
+    if (ids) {
+      pass([ids](std::size_t k) { return ids[k]; });
+    } else {
+      pass([](std::size_t k) { return static_cast<std::uint32_t>(k); });
+    }
+  };
   // Cells twice the typical shape across, and never more than a few cells per shape.
   const float count = static_cast<float>(n);
   float cell = std::max(0.05f, 4.0f * b.sum / count);
@@ -135,19 +143,21 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   std::uint32_t* cellOf = cellOf_.data();
   std::uint32_t* start = start_.data();
   std::size_t largeCount = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const Shape& s = shapes[idAt(k)];
-    if (s.half.x > fits || s.half.y > fits) {
-      cellOf[k] = kLarge;
-      ++largeCount;
-      continue;
+  withIds([&](auto idAt) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const Shape& s = shapes[idAt(k)];
+      if (s.half.x > fits || s.half.y > fits) {
+        cellOf[k] = kLarge;
+        ++largeCount;
+        continue;
+      }
+      reachX = std::max(reachX, s.half.x);
+      reachY = std::max(reachY, s.half.y);
+      const std::uint32_t c = rowOf(s.center.y) * cols + colOf(s.center.x);
+      cellOf[k] = c;
+      ++start[c + 2];
     }
-    reachX = std::max(reachX, s.half.x);
-    reachY = std::max(reachY, s.half.y);
-    const std::uint32_t c = rowOf(s.center.y) * cols + colOf(s.center.x);
-    cellOf[k] = c;
-    ++start[c + 2];
-  }
+  });
   if (largeCount == n) {  // cannot happen; never loop forever
     bruteForce(ids, n);
     large_.clear();
@@ -163,15 +173,17 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   std::uint32_t* large = large_.data();
   std::uint32_t* searchers = searchers_.data();
   std::size_t triggers = 0;
-  for (std::size_t k = 0, l = 0; k < n; ++k) {
-    const std::uint32_t id = idAt(k);
-    if (cellOf[k] == kLarge) {
-      large[l++] = id;
-      continue;
+  withIds([&](auto idAt) {
+    for (std::size_t k = 0, l = 0; k < n; ++k) {
+      const std::uint32_t id = idAt(k);
+      if (cellOf[k] == kLarge) {
+        large[l++] = id;
+        continue;
+      }
+      const Shape& s = shapes[id];
+      entries[start[cellOf[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
     }
-    const Shape& s = shapes[id];
-    entries[start[cellOf[k] + 1]++] = {s.center, s.half, (id << 1) | (s.trigger ? 1u : 0u)};
-  }
+  });
   // Searched in the order they are filed, cell by cell, neighbours after neighbours: the
   // cells and entries a search reads are then mostly those the last one read.
   for (std::uint32_t a = 0; a < n - largeCount; ++a) {
@@ -188,6 +200,9 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   // `wanted(a, index)` says whether the filed entry at a (with that index) may pair with
   // the searching shape. The candidates that pass the box tests and are wanted are noted
   // without a branch (which pass is not predictable), then tested exactly.
+  // A search notes each filed entry at most once: room for all of them is enough.
+  if (hits_.size() < entries_.size()) hits_.resize(entries_.size());
+  std::uint32_t* const hits = hits_.data();
   const auto search = [&](const Entry& e, auto&& wanted) {
     const std::uint32_t i = e.index >> 1;
     const float cx = e.center.x, cy = e.center.y, hx = e.half.x, hy = e.half.y;
@@ -198,8 +213,6 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
     for (std::uint32_t r = rowOf(cy - ry); r <= r1; ++r) {
       const std::uint32_t* row = start + std::size_t{r} * cols;
       const std::uint32_t first = row[c0], last = row[c1];
-      if (hits_.size() < noted + (last - first)) hits_.resize(noted + (last - first));
-      std::uint32_t* hits = hits_.data();
       for (std::uint32_t a = first; a < last; ++a) {
         const Entry& f = entries[a];
         // Both box tests at once: a difference of finite numbers has the sign of their
@@ -212,7 +225,7 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
       }
     }
     for (std::size_t h = 0; h < noted; ++h) {
-      const std::uint32_t j = entries[hits_[h]].index >> 1;
+      const std::uint32_t j = entries[hits[h]].index >> 1;
       if (overlap(shapes[i], shapes[j])) pairs_.emplace_back(std::min(i, j), std::max(i, j));
     }
   };
