@@ -50,17 +50,33 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
       const ShapeRenderer& s = *entry.shape;
       DrawItem* d = place(s.order);
       if (!d) return false;
-      *d = DrawItem{DrawItem::Kind::Shape, nullptr,          s.kind,         center,  s.size * key.scale,
-                    key.rotation,          s.corner * key.scale, tint(s.color), tint(s.outline), s.outlineWidth,
-                    s.order};
+      *d = DrawItem{.kind = DrawItem::Kind::Shape,
+                    .sprite = nullptr,
+                    .shape = s.kind,
+                    .center = center,
+                    .size = s.size * key.scale,
+                    .rotation = key.rotation,
+                    .corner = s.corner * key.scale,
+                    .color = tint(s.color),
+                    .outline = tint(s.outline),
+                    .outlineWidth = s.outlineWidth,
+                    .order = s.order};
     }
     if (parts & kSprite) {
       const SpriteRenderer& s = *entry.sprite;
       DrawItem* d = place(s.order);
       if (!d) return false;
-      *d = DrawItem{DrawItem::Kind::Sprite, &s.sprite, ShapeRenderer::Kind::Rect, center, s.size * key.scale,
-                    key.rotation,           0,         tint(s.color),             Color{}, 0,
-                    s.order};
+      *d = DrawItem{.kind = DrawItem::Kind::Sprite,
+                    .sprite = &s.sprite,
+                    .shape = ShapeRenderer::Kind::Rect,
+                    .center = center,
+                    .size = s.size * key.scale,
+                    .rotation = key.rotation,
+                    .corner = 0,
+                    .color = tint(s.color),
+                    .outline = Color{},
+                    .outlineWidth = 0,
+                    .order = s.order};
     }
     return true;
   };

@@ -199,8 +199,8 @@ void TriggerGrid::solve(const Bounds& b, const std::uint32_t* ids, std::size_t n
   //    then it pairs with every filed shape, or with the filed triggers only.
   // `wanted(a, index)` says whether the filed entry at a (with that index) may pair with
   // the searching shape. The candidates that pass the box tests and are wanted are noted
-  // without a branch (which pass is not predictable), then tested exactly.
-  // A search notes each filed entry at most once: room for all of them is enough.
+  // without a branch (which pass is not predictable), then tested exactly. A search notes
+  // each filed entry at most once: room for all of them is enough.
   if (hits_.size() < entries_.size()) hits_.resize(entries_.size());
   std::uint32_t* const hits = hits_.data();
   const auto search = [&](const Entry& e, auto&& wanted) {

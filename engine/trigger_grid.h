@@ -49,8 +49,8 @@ class TriggerGrid {
   // Shapes far outside any scene, huge or not finite (a runaway position) are left out
   // rather than stretching the grid over them. The comparisons are false for NaN.
   static bool placeable(const Shape& s) noexcept {
-    return static_cast<bool>(static_cast<int>(std::fabs(s.center.x) < 1e6f) & static_cast<int>(std::fabs(s.center.y) < 1e6f) &
-                             static_cast<int>(std::fabs(s.half.x) < 1e4f) & static_cast<int>(std::fabs(s.half.y) < 1e4f));
+    return std::fabs(s.center.x) < 1e6f && std::fabs(s.center.y) < 1e6f && s.half.x < 1e4f && s.half.y < 1e4f &&
+           s.half.x > -1e4f && s.half.y > -1e4f;
   }
   // The bounds of the centres of a level's shapes, and the sum of their larger half extents.
   // Kept in a local while a pass fills it, so that its fields stay in registers.
@@ -82,12 +82,12 @@ class TriggerGrid {
   // The same by testing every pair (all of them found).
   void bruteForce(const std::uint32_t* ids, std::size_t n);
 
-  std::vector<Shape> shapes_;         // as added
+  std::vector<Shape> shapes_;         // as made
   std::vector<std::uint32_t> ids_;    // the shapes of a level after the first, or all usable ones
   std::vector<std::uint32_t> large_;  // those too large for its cells: the next level
   std::vector<std::uint32_t> cellOf_;
-  std::vector<std::uint32_t> start_;  // first entry of each cell, and the end
-  std::vector<Entry> entries_;        // cell by cell
+  std::vector<std::uint32_t> start_;      // first entry of each cell, and the end
+  std::vector<Entry> entries_;            // cell by cell
   std::vector<std::uint32_t> searchers_;  // the places of the filed triggers in entries_
   std::vector<std::uint32_t> hits_;       // a search's candidates that pass its first tests
   std::vector<Pair> pairs_;

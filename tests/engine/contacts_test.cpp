@@ -142,7 +142,8 @@ TEST(ContactSet, HoldsExactlyEachRoundsKeys) {
     for (std::uint32_t a = 0; a <= 30; ++a)
       for (std::uint32_t b = 31; b <= 60; ++b) {
         const std::uint64_t k = engine::ContactSet::key(a, b);
-        EXPECT_EQ(set.contains(k), keys.count(k) == 1) << a << "-" << b << (last.count(k) ? ", a key of the last round" : "");
+        EXPECT_EQ(set.contains(k), keys.count(k) == 1)
+            << a << "-" << b << (last.count(k) ? ", a key of the last round" : "");
         kept += keys.count(k) & last.count(k);
       }
     if (count == 40 && last.size() == 40) {
