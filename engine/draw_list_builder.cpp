@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+// The keyframe of a picture without a clip (Keyframe's defaults), as constants.
+struct StillKeyframe {
+  static constexpr float scale = 1;
+  static constexpr float rotation = 0;
+  static constexpr Vec2 offset{};
+  static constexpr Color tint{};
+};
+}  // namespace
+
 void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCatalogue& catalogue, DrawList& out) {
   // By sorting order, then scene order. Frame after frame the same orders hold the same
   // number of items as a rule: then the last frame's counts say where each item goes and
@@ -16,17 +26,17 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
   // by a counting sort when the orders are small numbers, else by sorting small keys.
   constexpr std::uint8_t kShape = 1, kSprite = 2;
   auto& items = out.items;
+  const DrawnObject* const list = drawn.data();
+  const std::size_t count = drawn.size();
   const auto partsOf = [&](const DrawnObject& d) -> std::uint8_t {
     if (!d.object->activeInHierarchy()) return 0;
     return static_cast<std::uint8_t>((d.shape && d.shape->enabled ? kShape : 0) |
                                      (d.sprite && d.sprite->enabled && !d.sprite->sprite.empty() ? kSprite : 0));
   };
-  // Writes the items of one entry (its shape, then its picture) where place(order) says;
-  // false when it has no place for one.
-  const auto write = [&](const DrawnObject& entry, std::uint8_t parts, auto&& place) {
-    Keyframe key;
-    if (AnimationPlayer* a = entry.animation; a && !a->current().empty())
-      if (const AnimationClip* clip = catalogue.clip(a->current())) key = sampleClip(*clip, a->time());
+  // Writes the items of one entry (its shape, then its picture) where place(order) says,
+  // at the keyframe `key` (a Keyframe, or the still one); false when it has no place for
+  // one. Each item is made whole and stored at once.
+  const auto writeAt = [&](const DrawnObject& entry, std::uint8_t parts, const auto& key, auto&& place) {
     const Vec3 p = entry.object->position();
     const bool tinted = key.tint != Color{};
     const auto tint = [&](Color c) {
@@ -35,63 +45,82 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
                    static_cast<std::uint8_t>(c.b * key.tint.b / 255),
                    static_cast<std::uint8_t>(c.a * key.tint.a / 255)};
     };
+    const Vec2 center{p.x + key.offset.x, p.y + key.offset.y};
     if (parts & kShape) {
       const ShapeRenderer& s = *entry.shape;
       DrawItem* d = place(s.order);
       if (!d) return false;
-      *d = DrawItem{};
-      d->kind = DrawItem::Kind::Shape;
-      d->shape = s.kind;
-      d->center = {p.x + key.offset.x, p.y + key.offset.y};
-      d->size = s.size * key.scale;
-      d->rotation = key.rotation;
-      d->corner = s.corner * key.scale;
-      d->color = tint(s.color);
-      d->outline = tint(s.outline);
-      d->outlineWidth = s.outlineWidth;
-      d->order = s.order;
+      *d = DrawItem{.kind = DrawItem::Kind::Shape,
+                    .sprite = nullptr,
+                    .shape = s.kind,
+                    .center = center,
+                    .size = s.size * key.scale,
+                    .rotation = key.rotation,
+                    .corner = s.corner * key.scale,
+                    .color = tint(s.color),
+                    .outline = tint(s.outline),
+                    .outlineWidth = s.outlineWidth,
+                    .order = s.order};
     }
     if (parts & kSprite) {
       const SpriteRenderer& s = *entry.sprite;
       DrawItem* d = place(s.order);
       if (!d) return false;
-      *d = DrawItem{};
-      d->kind = DrawItem::Kind::Sprite;
-      d->sprite = &s.sprite;
-      d->center = {p.x + key.offset.x, p.y + key.offset.y};
-      d->size = s.size * key.scale;
-      d->rotation = key.rotation;
-      d->color = tint(s.color);
-      d->order = s.order;
+      *d = DrawItem{.kind = DrawItem::Kind::Sprite,
+                    .sprite = &s.sprite,
+                    .shape = ShapeRenderer::Kind::Rect,
+                    .center = center,
+                    .size = s.size * key.scale,
+                    .rotation = key.rotation,
+                    .corner = 0,
+                    .color = tint(s.color),
+                    .outline = Color{},
+                    .outlineWidth = 0,
+                    .order = s.order};
     }
     return true;
   };
+  // An entry without a clip is drawn at the still keyframe, known when compiling: the same
+  // arithmetic, which then folds away (a scale of 1, no turn, no tint).
+  const auto write = [&](const DrawnObject& entry, std::uint8_t parts, auto&& place) {
+    if (AnimationPlayer* a = entry.animation; a && !a->current().empty())
+      if (const AnimationClip* clip = catalogue.clip(a->current()))
+        return writeAt(entry, parts, sampleClip(*clip, a->time()), place);
+    return writeAt(entry, parts, StillKeyframe{}, place);
+  };
 
   if (planned_) {
-    fill_.assign(planCount_.size(), 0);
-    const auto planned = [&](int order) -> DrawItem* {
-      const long long i = static_cast<long long>(order) - planLowest_;
-      if (i < 0 || i >= static_cast<long long>(planCount_.size())) return nullptr;
-      const auto at = static_cast<std::size_t>(i);
-      if (fill_[at] == planCount_[at]) return nullptr;
-      return &items[planStart_[at] + fill_[at]++];
+    // The next free place of each order, and the end of its run.
+    fill_.assign(planStart_.begin(), planStart_.end());
+    planEnd_.resize(planCount_.size());
+    for (std::size_t i = 0; i < planCount_.size(); ++i) planEnd_[i] = planStart_[i] + planCount_[i];
+    std::uint32_t* fill = fill_.data();
+    const std::uint32_t* end = planEnd_.data();
+    DrawItem* const base = items.data();
+    const auto spread = static_cast<unsigned long long>(planCount_.size());
+    const int lowestOrder = planLowest_;
+    const auto planned = [=](int order) -> DrawItem* {
+      // Orders below the lowest wrap around to large numbers: one comparison for both ends.
+      const auto i = static_cast<unsigned long long>(static_cast<long long>(order) - lowestOrder);
+      if (i >= spread || fill[i] == end[i]) return nullptr;
+      return base + fill[i]++;
     };
     bool fits = true;
-    for (std::size_t k = 0; k < drawn.size() && fits; ++k) {
-      prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.object; });
-      prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
-      if (const std::uint8_t parts = partsOf(drawn[k])) fits = write(drawn[k], parts, planned);
+    for (std::size_t k = 0; k < count && fits; ++k) {
+      prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.object; });
+      prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
+      if (const std::uint8_t parts = partsOf(list[k])) fits = write(list[k], parts, planned);
     }
-    if (fits && fill_ == planCount_) return;
+    if (fits && fill_ == planEnd_) return;
   }
 
   parts_.resize(drawn.size());
   orders_.clear();
   bool sorted = true;
-  for (std::size_t k = 0; k < drawn.size(); ++k) {
-    const DrawnObject& d = drawn[k];
-    prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.object; });
-    prefetchAhead<DrawnObject>(drawn, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
+  for (std::size_t k = 0; k < count; ++k) {
+    const DrawnObject& d = list[k];
+    prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.object; });
+    prefetchAhead<DrawnObject>(list, count, k, [](const DrawnObject& e) -> const void* { return e.sprite; });
     const std::uint8_t parts = partsOf(d);
     if (parts & kShape) {
       sorted = sorted && (orders_.empty() || orders_.back() <= d.shape->order);
@@ -150,8 +179,8 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
     }
     return &items[place_[i]];
   };
-  for (std::size_t k = 0; k < drawn.size(); ++k)
-    if (parts_[k] != 0) write(drawn[k], parts_[k], place);
+  for (std::size_t k = 0; k < count; ++k)
+    if (parts_[k] != 0) write(list[k], parts_[k], place);
 }
 
 }  // namespace engine

@@ -37,6 +37,7 @@ class DrawListBuilder {
   // the next frame places its items at once, as long as they come out the same.
   std::vector<std::uint32_t> planCount_;
   std::vector<std::uint32_t> planStart_;
+  std::vector<std::uint32_t> planEnd_;
   std::vector<std::uint32_t> fill_;
   int planLowest_ = 0;
   bool planned_ = false;

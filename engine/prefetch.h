@@ -4,19 +4,20 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 namespace engine {
 
 inline constexpr std::size_t kPrefetchAhead = 8;
 
+// `list` holds `count` entries; a pass takes their start and count once, so that what it
+// stores cannot make the compiler read them again.
 template <class T>
-void prefetchAhead(const std::vector<T>& list, std::size_t i, const void* (*pick)(const T&)) noexcept {
+void prefetchAhead(const T* list, std::size_t count, std::size_t i, const void* (*pick)(const T&)) noexcept {
 #if defined(__GNUC__) || defined(__clang__)
-  if (i + kPrefetchAhead < list.size())
-    if (const void* p = pick(list[i + kPrefetchAhead])) __builtin_prefetch(p);
+  // A prefetch never faults, so a null pick (a component an entry lacks) needs no test.
+  if (i + kPrefetchAhead < count) __builtin_prefetch(pick(list[i + kPrefetchAhead]));
 #else
-  (void)list, (void)i, (void)pick;
+  (void)list, (void)count, (void)i, (void)pick;
 #endif
 }
 

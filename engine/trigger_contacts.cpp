@@ -9,22 +9,30 @@ namespace engine {
 void ContactSet::reset(std::size_t count) {
   unsigned bits = 4;
   while ((std::size_t{1} << bits) < 2 * count) ++bits;
-  slots_.assign(std::size_t{1} << bits, 0);
+  if (slots_.size() == std::size_t{1} << bits) {
+    for (const std::uint32_t i : filled_) slots_[i] = 0;
+  } else {
+    slots_.assign(std::size_t{1} << bits, 0);
+  }
+  filled_.clear();
   shift_ = 64 - bits;
 }
 
 const std::vector<TriggerContacts::Contact>& TriggerContacts::begin(const Colliders& colliders) {
-  grid_.clear();
-  place_.clear();
-  for (std::size_t k = 0; k < colliders.size(); ++k) {
-    prefetchAhead<std::pair<GameObject*, Collider*>>(colliders, k,
+  const std::size_t count = colliders.size();
+  const std::pair<GameObject*, Collider*>* const list = colliders.data();
+  place_.resize(count);
+  std::uint32_t* place = place_.data();
+  std::uint32_t placed = 0;
+  const auto& pairs = grid_.find(count, [&](std::size_t k, TriggerGrid::Shape& shape) {
+    prefetchAhead<std::pair<GameObject*, Collider*>>(list, count, k,
                                                      [](const auto& e) -> const void* { return e.second; });
-    auto [object, c] = colliders[k];
-    if (!c->enabled || !object->activeInHierarchy()) continue;
-    grid_.add(colliderShape(*c, object->position().xy()));
-    place_.push_back(static_cast<std::uint32_t>(k));
-  }
-  const auto& pairs = grid_.find();
+    const auto [object, c] = list[k];
+    if (!c->enabled || !object->activeInHierarchy()) return false;
+    shape = colliderShape(*c, object->position().xy());
+    place[placed++] = static_cast<std::uint32_t>(k);
+    return true;
+  });
   // A pair that did not overlap in the last frame is a new contact.
   freshKeys_.clear();
   current_.reset(pairs.size());

@@ -15,7 +15,8 @@ namespace engine {
 
 // A set of contacts with open addressing, rebuilt each frame: a lookup is a few steps
 // through one flat array, and filling it allocates nothing once it has grown. A contact
-// is its two places packed lower first; 0 is no contact.
+// is its two places packed lower first; 0 is no contact. Emptying it clears just the
+// slots it filled, as long as its size stays.
 class ContactSet {
  public:
   [[nodiscard]] static std::uint64_t key(std::uint32_t a, std::uint32_t b) noexcept {
@@ -23,7 +24,10 @@ class ContactSet {
   }
   // Empties the set, with room for `count` keys.
   void reset(std::size_t count);
-  void clear() { slots_.clear(); }
+  void clear() {
+    slots_.clear();
+    filled_.clear();
+  }
   [[nodiscard]] bool contains(std::uint64_t key) const noexcept {
     if (slots_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
@@ -38,6 +42,7 @@ class ContactSet {
     std::size_t i = slot(key);
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = key;
+    filled_.push_back(static_cast<std::uint32_t>(i));
   }
 
  private:
@@ -45,6 +50,7 @@ class ContactSet {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
   std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> filled_;  // the slots holding a key
   unsigned shift_ = 60;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/prefetch.h"
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
 #include "engine/scene_data.h"
@@ -74,7 +75,7 @@ void World::applyLoad() {
   templates_.clear();
   objects_ = std::move(keep);
   withCollider_.clear();
-  withBehaviours_.clear();
+  updated_.clear();
   moved_.clear();
   drawn_.clear();
   listed_ = 0;
@@ -101,7 +102,7 @@ void World::syncLists() {
   for (; listed_ < objects_.size(); ++listed_) {
     GameObject* o = objects_[listed_].get();
     if (Collider* c = o->collider()) withCollider_.emplace_back(o, c);
-    if (!o->behaviours_.empty()) withBehaviours_.push_back(o);
+    for (const auto& b : o->behaviours_) updated_.push_back(b.get());
     if (o->body() || o->animation()) moved_.push_back({o, o->body(), o->animation()});
     if (o->shape() || o->sprite()) drawn_.push_back({o, o->shape(), o->sprite(), o->animation()});
   }
@@ -322,17 +323,14 @@ void World::flushStarts() {
 void World::runUpdate() {
   // Objects spawned by an onUpdate get theirs from the next frame.
   syncLists();
-  const std::size_t n = withBehaviours_.size();
+  const std::size_t n = updated_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    GameObject& o = *withBehaviours_[i];
-    if (!o.activeInHierarchy()) continue;
-    for (std::size_t j = 0; j < o.behaviours_.size(); ++j) {
-      Behaviour& b = *o.behaviours_[j];
-      if (!b.enabled_ || b.destroyed_ || !b.started_) continue;
-      // A callback may have deactivated the object: then no later behaviour runs.
-      if (j > 0 && !o.activeInHierarchy()) break;
-      b.onUpdate();
-    }
+    prefetchAhead<Behaviour*>(updated_.data(), n, i, [](Behaviour* const& b) -> const void* { return b; });
+    Behaviour& b = *updated_[i];
+    if (!b.enabled_ || b.destroyed_ || !b.started_) continue;
+    // A callback may have deactivated the object: then no later behaviour of it runs.
+    if (!b.object_->activeInHierarchy()) continue;
+    b.onUpdate();
   }
 }
 

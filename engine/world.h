@@ -190,8 +190,8 @@ class World {
   ObjectId nextId_ = 1;
 
   // The objects that each pass of the frame visits, with their components, in scene
-  // order. Components are fixed when an object is made and objects_ only grows until
-  // the next load, so the lists are extended by syncLists() at the start of a pass;
+  // order. Components and behaviours are fixed when an object is made and objects_ only
+  // grows until the next load, so the lists are extended by syncLists() at the start of a pass;
   // a pass then reads only what it needs instead of every object.
   struct Moved {
     GameObject* object;
@@ -199,7 +199,7 @@ class World {
     AnimationPlayer* animation;
   };
   std::vector<std::pair<GameObject*, Collider*>> withCollider_;
-  std::vector<GameObject*> withBehaviours_;
+  std::vector<Behaviour*> updated_;  // every behaviour of the listed objects, in order
   std::vector<Moved> moved_;
   std::vector<DrawnObject> drawn_;
   std::size_t listed_ = 0;  // objects_[0, listed_) are in the lists above

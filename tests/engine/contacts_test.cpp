@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/trigger_contacts.h"
 #include "engine/trigger_grid.h"
 #include "fast_path_fixture.h"
 
@@ -113,6 +114,43 @@ TEST(Contacts, SpawnedCollidersChangeNoContactThatHolds) {
   world->loadScene("s");
   world->step(1.0 / 60);
   EXPECT_EQ(enteredPairs(), (std::set<Entry>{{"apple", "basket"}})) << "a new scene starts with no contacts";
+}
+
+}  // namespace
+
+namespace {
+
+// The contact set is emptied and refilled every frame, clearing only the slots it filled
+// while its size stays: after each round it holds exactly the round's keys, whether the
+// round is as large as the last (the same size) or larger or smaller (a new size).
+TEST(ContactSet, HoldsExactlyEachRoundsKeys) {
+  platform::SeededRandom rng(5);
+  engine::ContactSet set;
+  const std::size_t rounds[] = {40, 40, 40, 7, 7, 300, 300, 12, 0, 40};
+  std::set<std::uint64_t> last;
+  for (const std::size_t count : rounds) {
+    SCOPED_TRACE(count);
+    std::set<std::uint64_t> keys;
+    while (keys.size() < count) {
+      // Few places, so that keys of one round are often keys of the last.
+      const auto a = static_cast<std::uint32_t>(rng.range(0, 30)), b = static_cast<std::uint32_t>(rng.range(31, 60));
+      keys.insert(engine::ContactSet::key(a, b));
+    }
+    set.reset(keys.size());
+    for (const std::uint64_t k : keys) set.insert(k);
+    std::size_t kept = 0;
+    for (std::uint32_t a = 0; a <= 30; ++a)
+      for (std::uint32_t b = 31; b <= 60; ++b) {
+        const std::uint64_t k = engine::ContactSet::key(a, b);
+        EXPECT_EQ(set.contains(k), keys.count(k) == 1)
+            << a << "-" << b << (last.count(k) ? ", a key of the last round" : "");
+        kept += keys.count(k) & last.count(k);
+      }
+    if (count == 40 && last.size() == 40) {
+      EXPECT_GT(kept, 0u) << "rounds share keys";
+    }
+    last = keys;
+  }
 }
 
 }  // namespace

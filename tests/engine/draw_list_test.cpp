@@ -3,6 +3,8 @@
 // scene is in order already, has a few orders or orders far apart, and from frame to
 // frame as pictures show, hide and are added.
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -157,6 +159,72 @@ TEST(DrawList, FollowsPicturesThatHideShowAndAreAdded) {
   for (auto& [kind, x, order] : want)
     if (x == static_cast<float>(pictures.size() - 1)) x = 20;  // the copy stands where p20 does
   EXPECT_EQ(drawn(*world), want) << "a spawned copy";
+}
+
+}  // namespace
+
+namespace {
+
+// Every field of an item, to compare two items whole.
+auto fieldsOf(const engine::DrawItem& d) {
+  return std::make_tuple(d.kind, d.sprite ? *d.sprite : std::string("-"), d.shape, d.center.x, d.center.y, d.size.x,
+                         d.size.y, d.rotation, d.corner, d.color.r, d.color.g, d.color.b, d.color.a, d.outline.r,
+                         d.outline.g, d.outline.b, d.outline.a, d.outlineWidth, d.order);
+}
+
+// A picture without a clip is drawn by a path of its own, which must give what the
+// general one gives at a keyframe that changes nothing: each picture below stands twice
+// at the same place, once still and once playing such a clip, and their items must be
+// equal field by field. A third copy plays a clip that does change it, so that the clips
+// are seen to play at all.
+TEST(DrawList, APictureWithoutAClipIsDrawnAsAtAKeyframeThatChangesNothing) {
+  const json pictures[] = {
+      {{"sprite", {{"sprite", "apple"}, {"size", {0.6, 0.8}}, {"color", "#FF8040C0"}, {"order", 2}}}},
+      {{"shape", {{"kind", "roundrect"}, {"size", {2, 1}}, {"corner", 0.3}, {"color", "#336699"}, {"outline", "#102030"},
+                  {"outline_width", 0.05}, {"order", -1}}},
+       {"sprite", {{"sprite", "pear"}, {"order", 3}}}},
+      {{"shape", {{"kind", "circle"}, {"size", {1.5, 1.5}}, {"color", "#FFFFFF80"}, {"order", 0}}}},
+      {{"shape", {{"kind", "rect"}, {"size", {0.25, 4}}, {"color", "#000000"}}}},
+  };
+  const std::pair<float, float> places[] = {{0, 0}, {-0.0f, 3.25f}, {-7.5f, -4.125f}, {1e-3f, 8.8f}};
+  json objects = json::array();
+  int n = 0;
+  for (const json& picture : pictures)
+    for (const auto& [x, y] : places)
+      for (const char* clip : {"", "still", "sway"}) {
+        json o = picture;
+        o["name"] = std::string(clip) + std::to_string(n);
+        o["position"] = {x, y};
+        if (*clip) o["animation"] = {{"clips", {clip}}, {"default", clip}, {"play_on_start", true}};
+        objects.push_back(o);
+        ++n;
+      }
+  benchtest::Fixture game;
+  game.addFile("animations.json", R"({"clips": {
+    "still": {"loop": true, "keys": [{"t": 0}, {"t": 1}]},
+    "sway": {"loop": true, "keys": [{"t": 0, "scale": 1.5, "rotation": 20, "offset": [0.25, -0.5], "tint": "#80C0FF80"},
+                                    {"t": 1, "scale": 0.5, "rotation": -20}]}}})");
+  game.addScene("s", json{{"objects", objects}}.dump());
+  engine::World* world = game.start("s");
+  ASSERT_NE(world, nullptr);
+  world->step(1.0 / 60);
+  const auto& items = world->drawList().items;
+  // Objects of one picture lie in scene order, so their items keep their order within
+  // each drawing order: the still one, the one at a keyframe that changes nothing, the
+  // swaying one, place after place.
+  std::map<int, std::vector<const engine::DrawItem*>> byOrder;
+  for (const auto& d : items) byOrder[d.order].push_back(&d);
+  std::size_t compared = 0;
+  for (const auto& [order, list] : byOrder) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    ASSERT_EQ(list.size() % 3, 0u);
+    for (std::size_t i = 0; i < list.size(); i += 3) {
+      EXPECT_EQ(fieldsOf(*list[i]), fieldsOf(*list[i + 1]));
+      EXPECT_NE(fieldsOf(*list[i]), fieldsOf(*list[i + 2])) << "the clip that changes the picture plays";
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, std::size(places) * 5) << "four pictures, one with a shape and a picture";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ Fixture::Fixture() : TestGame(5) {
   registry.add<Counter>("Counter");
   registry.add<SwitchOff>("SwitchOff");
   registry.add<Spawner>("Spawner");
+  registry.add<Switcher>("Switcher");
 }
 
 engine::World* Fixture::start(const std::string& first) {

@@ -66,6 +66,15 @@ struct Spawner final : engine::Behaviour {
   }
 };
 
+// Switches `target` off in its first update.
+struct Switcher final : engine::Behaviour {
+  engine::ObjectRef target;
+  static void reflect(engine::Fields<Switcher>& f) { f.field("target", &Switcher::target); }
+  void onUpdate() override {
+    if (auto* o = require(target, "target")) o->setActive(false);
+  }
+};
+
 // The engine's test game with the behaviours above.
 class Fixture : public enginetest::TestGame {
  public:

@@ -21,6 +21,30 @@ TEST(FramePasses, AnObjectSwitchedOffInItsUpdateGetsNoFurtherUpdate) {
   EXPECT_EQ(static_cast<benchtest::Counter&>(*a[0]).updates, 1);
 }
 
+TEST(FramePasses, AnObjectSwitchedOffByAnotherGetsNoUpdateFromThen) {
+  benchtest::Fixture game;
+  game.addScene("s", R"({"objects": [
+    {"name": "early", "behaviours": [{"class": "Counter"}]},
+    {"name": "switch", "behaviours": [{"class": "Switcher", "target": "early"}, {"class": "Switcher", "target": "box"},
+                                      {"class": "Counter"}]},
+    {"name": "box", "children": [{"name": "inside", "behaviours": [{"class": "Counter"}, {"class": "Counter"}]}],
+     "behaviours": [{"class": "Counter"}]},
+    {"name": "late", "behaviours": [{"class": "Counter"}]}]})");
+  engine::World* world = game.start("s");
+  ASSERT_NE(world, nullptr);
+  const auto updates = [&](const std::string& name, std::size_t j = 0) {
+    return static_cast<benchtest::Counter&>(*game.obj(name)->behaviours()[j]).updates;
+  };
+  EXPECT_EQ(updates("early"), 1) << "updated before it was switched off";
+  EXPECT_EQ(updates("switch", 2), 1);
+  EXPECT_EQ(updates("box"), 0) << "switched off before its turn";
+  EXPECT_EQ(updates("inside", 0) + updates("inside", 1), 0) << "and what is inside it";
+  EXPECT_EQ(updates("late"), 1);
+  world->step(1.0 / 60);
+  EXPECT_EQ(updates("early"), 1);
+  EXPECT_EQ(updates("late"), 2);
+}
+
 TEST(FramePasses, ACopySpawnedDuringTheUpdatesFallsAndShowsAtOnceAndUpdatesNextFrame) {
   benchtest::Fixture game;
   game.addScene("t", R"({"objects": [

@@ -166,3 +166,46 @@ TEST(TriggerGrid, FindsEveryOverlappingPairOnceInEveryLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// As a rule every shape can be placed, and the grid learns that from the bounds of all of
+// them; a single number out of range or not finite, anywhere, must still be seen. Each
+// case puts two such shapes, both triggers and overlapping, into a crowd: found, they
+// would make a pair that testing every pair leaves out.
+TEST(TriggerGrid, LeavesOutAShapeWithASingleNumberOutOfRange) {
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    void (*spoil)(Shape& s);
+  };
+  const Case cases[] = {
+      {"a centre far to the right", [](Shape& s) { s.center.x = 2e6f; }},
+      {"a centre far below", [](Shape& s) { s.center.y = -2e6f; }},
+      {"a huge width", [](Shape& s) { s.half.x = 2e4f; }},
+      {"a huge height", [](Shape& s) { s.half.y = 2e4f; }},
+      {"a width not a number", [](Shape& s) { s.half.x = kNan; }},
+      {"a height not a number", [](Shape& s) { s.half.y = kNan; }},
+      {"a centre not a number", [](Shape& s) { s.center.y = kNan; }},
+      {"an infinite centre", [](Shape& s) { s.center.x = -kInf; }},
+  };
+  TriggerGrid reused;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Maker maker;
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 400; ++i)
+      shapes.push_back(maker.shape(maker.uniform(-10, 10), maker.uniform(-10, 10), 0.4f, i % 2 == 0, i % 3 == 0));
+    for (const std::size_t at : {std::size_t{37}, std::size_t{290}}) {
+      Shape s = maker.shape(0, 0, 0.4f, false, true);
+      c.spoil(s);
+      if (std::isfinite(s.center.x) && std::fabs(s.center.x) > 1e6f) s.center.y = 0;  // the two overlap
+      shapes[at] = s;
+    }
+    const Pairs want = everyPair(shapes);
+    EXPECT_GE(want.size(), 50u);
+    EXPECT_EQ(sorted(reused.find(shapes)), want);
+  }
+}
+
+}  // namespace
