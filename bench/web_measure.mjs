@@ -23,7 +23,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve, sep } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
-import { watchFirstFrame } from './web_first_frame.mjs';
+import { waitForFirstFrame, watchFirstFrame } from './web_first_frame.mjs';
 
 const site = resolve(process.argv[2] || 'build-web/site');
 const COLD_STARTS = 5;
@@ -115,7 +115,7 @@ try {
       const page = await ctx.context.newPage();
       await page.addInitScript(watchFirstFrame);
       await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`);
-      await page.waitForFunction(() => window.firstFrameAt !== undefined, null, { timeout: 60000 });
+      await waitForFirstFrame(page);
       const seen = await page.evaluate(() => {
         const t = window.firstFrameAt;
         const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];

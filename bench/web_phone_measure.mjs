@@ -23,7 +23,7 @@
 //   node bench/web_phone_measure.mjs SITE_DIR
 import { resolve } from 'node:path';
 
-import { watchFirstFrame } from './web_first_frame.mjs';
+import { waitForFirstFrame, watchFirstFrame } from './web_first_frame.mjs';
 import { PHONE, emulatePhone } from './web_phone_conditions.mjs';
 
 const site = resolve(process.argv[2] || 'build-web/site');
@@ -146,7 +146,7 @@ try {
       const phone = await asPhone(ctx.context, page);
       await page.addInitScript(watchFirstFrame);
       await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`, { timeout: 120000 });
-      await page.waitForFunction(() => window.firstFrameAt !== undefined, null, { timeout: 120000, polling: 50 });
+      await waitForFirstFrame(page, { timeout: 120000 });
       const { shownMs, origin, programMs } = await page.evaluate(() => ({
         shownMs: window.firstFrameAt,
         origin: performance.timeOrigin,

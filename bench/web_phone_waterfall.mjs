@@ -12,7 +12,7 @@
 import { resolve } from 'node:path';
 
 import { PHONE, emulatePhone } from './web_phone_conditions.mjs';
-import { watchFirstFrame } from './web_first_frame.mjs';
+import { waitForFirstFrame, watchFirstFrame } from './web_first_frame.mjs';
 
 const site = resolve(process.argv[2] || 'build-web/site');
 const starts = Number(process.argv[3] || 3);
@@ -39,7 +39,7 @@ for (let run = 0; run < starts; run++) {
     if (asPhone) await emulatePhone(ctx.context, page);
     await page.addInitScript(watchFirstFrame);
     await page.goto(`${ctx.base}index.html?events=1&fullscreen=0&start-times=1`, { timeout: 120000 });
-    await page.waitForFunction(() => window.firstFrameAt !== undefined, null, { timeout: 120000, polling: 50 });
+    await waitForFirstFrame(page, { timeout: 120000 });
     const { shown, origin } = await page.evaluate(() => ({ shown: window.firstFrameAt, origin: performance.timeOrigin }));
     await new Promise((ok) => setTimeout(ok, 300));  // the last requests' sizes, the start times
     console.log(`cold start ${run + 1}: first interactive frame at ${Math.round(shown)} ms (${asPhone ? PHONE.label : 'localhost'})`);

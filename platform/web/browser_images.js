@@ -5,14 +5,13 @@
 // colours under transparent pixels; its RGBA bytes are read back from a canvas only if
 // that cannot be done.
 //
-// The pictures are fetched and decoded on a worker of their own, so that neither waits
-// for the page's main thread, which is busy starting the game; the bitmap is moved to
-// the page, not copied. Where the browser has no such worker, the page does it itself.
-// The first atlas page is asked for once the program's download has ended (page.js says
-// when; where it cannot tell, as the program starts): on a slow network the page's bytes
-// would otherwise be taken from the program's download, and the program's start (about
-// half a second on a slow phone) hides the page's. The worker is made at once, so that
-// it is ready by then. The program draws its first frame once the page is there.
+// The pictures are fetched and decoded on the worker that the page made as it started
+// (window.gamePictures, page.js); the bitmap is moved to the page, not copied. Where the
+// browser has no such worker, or it fails, the page does it itself. The first atlas page
+// is asked for once the program's download has ended (page.js says when; where it cannot
+// tell, as the program starts): on a slow network the page's bytes would otherwise be
+// taken from the program's download, and the program's start (about half a second on a
+// slow phone) hides the page's. The program draws its first frame once the page is there.
 'use strict';
 
 Module['gameImages'] = Module['gameImages'] || {};
@@ -24,34 +23,11 @@ Module['gameImages'] = Module['gameImages'] || {};
     return String(url).split('/').pop().split('?')[0];
   }
 
-  // Fetches and decodes one picture: a promise of its bitmap, or of an Error that says
-  // why not. The function is whole in itself, so that the worker runs it from its text.
-  function pictureDecoder(scope) {
-    scope.fetchAndDecode = function (url) {
-      return fetch(url)
-        .then((response) => {
-          if (!response.ok) throw new Error('the server answered ' + response.status);
-          return response.blob();
-        })
-        .then((blob) => createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-          .catch(() => { throw new Error('not a picture this browser can decode'); }));
-    };
-    if (typeof document !== 'undefined') return;
-    // In the worker: a message {id, url} is answered with {id, url, bitmap} (the bitmap
-    // moved, not copied), {id, url, why}, or {id, url, unable} where the worker cannot decode.
-    const take = (id, url) => {
-      if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function') {
-        scope.postMessage({ id: id, url: url, unable: true });
-        return;
-      }
-      scope.fetchAndDecode(url).then(
-        (bitmap) => scope.postMessage({ id: id, url: url, bitmap: bitmap }, [bitmap]),
-        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e) }));
-    };
-    scope.onmessage = (e) => take(e.data.id, e.data.url);
-  }
-  const page = {};
-  pictureDecoder(page);
+  // The page's decoder and its worker (page.js). The names are quoted: the page's script
+  // is not minified with this one.
+  const pictures = (typeof window === 'object' && window['gamePictures']) || {};
+  const decode = pictures['fetchAndDecode'] ||
+    (() => Promise.reject(new Error('this page cannot decode pictures')));
 
   function settle(id, url, bitmap, why) {
     const image = images[id];
@@ -71,15 +47,13 @@ Module['gameImages'] = Module['gameImages'] || {};
   }
 
   function onPage(id, url) {
-    page.fetchAndDecode(url).then((bitmap) => settle(id, url, bitmap),
+    decode(url).then((bitmap) => settle(id, url, bitmap),
       (e) => settle(id, url, null, String((e && e.message) || e)));
   }
 
-  // The worker, made as this script runs (so that it has started by the time the first
-  // page is asked for: a message to a worker that is still starting may wait for the
-  // page's main thread); undefined once it is known that there is none, or that it cannot
-  // decode: then the page decodes what it had been given, and everything after.
-  let worker;
+  // The worker; undefined once it is known that there is none, or that it cannot decode:
+  // then the page decodes what it had been given, and everything after.
+  let worker = pictures['workerFailed'] ? undefined : pictures['worker'];
   function withoutWorker() {
     if (worker) worker.terminate();
     worker = undefined;
@@ -87,24 +61,11 @@ Module['gameImages'] = Module['gameImages'] || {};
       if (images[id].state === 'waiting') onPage(Number(id), images[id].url);
     }
   }
-  function startWorker() {
-    try {
-      const source = '(' + pictureDecoder.toString() + ')(self);';
-      worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-    } catch (e) {
-      worker = undefined;
-      return;
-    }
-    worker.onmessage = (e) => {
-      if (e.data.unable) withoutWorker();
-      else settle(e.data.id, e.data.url, e.data.bitmap, e.data.why);
-    };
-    worker.onerror = (e) => {
-      if (e && e.preventDefault) e.preventDefault();
-      withoutWorker();
-    };
-  }
-  startWorker();
+  pictures['answered'] = (data) => {
+    if (data['unable']) withoutWorker();
+    else settle(data['id'], data['url'], data['bitmap'], data['why']);
+  };
+  pictures['failed'] = withoutWorker;
 
   Module['fetchGameImage'] = function (id, url) {
     // The worker runs from a blob: address, against which no relative address resolves.
@@ -113,7 +74,7 @@ Module['gameImages'] = Module['gameImages'] || {};
     const absolute = new URL(located, document.baseURI).href;
     if (images[id] && images[id].url === absolute) return;
     images[id] = { state: 'waiting', url: absolute };
-    if (worker) worker.postMessage({ id: id, url: absolute });
+    if (worker) worker.postMessage({ 'id': id, 'url': absolute });
     else onPage(id, absolute);
   };
 

@@ -1,5 +1,5 @@
-// The page around the game: hands the canvas and the options to the program, shows the
-// loading screen's progress, unlocks sound at the first touch, runs the game's frame
+// The page around the game: starts the worker that decodes the game's pictures, hands the
+// canvas and the options to the program, shows the loading screen's progress, unlocks sound at the first touch, runs the game's frame
 // inside release handlers (so a link opened by a click opens inside the user's gesture),
 // goes full screen after the first tap, keeps the game's events for tests (?events=1),
 // brings the picture back after a lost WebGL context, follows the sound choice made in
@@ -15,6 +15,57 @@
   const loading = document.getElementById('loading');
   // This page's build; every file it asks for carries it (see locateFile below).
   const version = (document.querySelector('meta[name="game-version"]') || {}).content || '';
+
+  // ---- the pictures: fetched and decoded on a worker of their own (browser_images.js asks
+  // for them and takes the answers), so that neither waits for the page's main thread,
+  // which is busy starting the game. The worker is made now, as the page starts, so that it
+  // is up long before the program: a message to a worker that is still starting waits for
+  // a free moment of the main thread, and from the program's arrival to its first frame
+  // there is none.
+  //
+  // fetchAndDecode(url): a promise of the picture's bitmap (straight alpha, no colour
+  // conversion), or of an Error that says why not. The function is whole in itself, so that
+  // the worker runs it from its text; there, a message {id, url} is answered with {id, url,
+  // bitmap} (the bitmap moved, not copied), {id, url, why}, or {id, url, unable} where the
+  // worker cannot decode. Where there is no worker, or it fails, the page decodes itself.
+  function pictureDecoder(scope) {
+    scope.fetchAndDecode = function (url) {
+      return fetch(url)
+        .then((response) => {
+          if (!response.ok) throw new Error('the server answered ' + response.status);
+          return response.blob();
+        })
+        .then((blob) => createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+          .catch(() => { throw new Error('not a picture this browser can decode'); }));
+    };
+    if (typeof document !== 'undefined') return;
+    const take = (id, url) => {
+      if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function') {
+        scope.postMessage({ id: id, url: url, unable: true });
+        return;
+      }
+      scope.fetchAndDecode(url).then(
+        (bitmap) => scope.postMessage({ id: id, url: url, bitmap: bitmap }, [bitmap]),
+        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e) }));
+    };
+    scope.onmessage = (e) => take(e.data.id, e.data.url);
+  }
+  // window.gamePictures: {fetchAndDecode, worker, answered(data), failed()}; the program sets
+  // the last two, and a failure before then is kept (workerFailed).
+  const pictures = { answered: () => {}, failed: () => { pictures.workerFailed = true; } };
+  pictureDecoder(pictures);
+  try {
+    const source = '(' + pictureDecoder.toString() + ')(self);';
+    pictures.worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    pictures.worker.onmessage = (e) => pictures.answered(e.data);
+    pictures.worker.onerror = (e) => {
+      if (e && e.preventDefault) e.preventDefault();
+      pictures.failed();
+    };
+  } catch (e) {
+    pictures.worker = undefined;
+  }
+  window.gamePictures = pictures;
 
   // Program options from the address: ?events=1 keeps the events, ?seed=N fixes the
   // random pictures, ?start-times=1 prints how long each part of the start took (on the

@@ -128,6 +128,33 @@ describe('atlas pages in the browser', () => {
     await h.screenshot(page, 'atlas-gate.png');
   });
 
+  // The worker is made by the page's own script and answered by the program's (each with
+  // its own names: only the program's is minified); where there is none, the page decodes.
+  for (const [what, noWorker] of [
+    ['the browser makes no worker', () => { window.Worker = undefined; }],
+    ['the worker fails as it starts', () => {
+      window.Worker = class extends Worker {
+        constructor() { super('data:text/javascript,throw new Error("no pictures here")'); }
+      };
+    }],
+  ]) {
+    it(`where ${what}, the page decodes the pictures itself`, async () => {
+      ctx = await h.start({ serviceWorkers: 'block' });
+      await ctx.context.addInitScript(noWorker);
+      const page = await h.openGame(ctx, '&seed=3');
+      const warnings = [];
+      page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
+      const flowers = pictures('main_menu').filter((p) => p.name.startsWith('flower'));
+      await h.until(async () => (await blank(page, flowers)).length === 0, 'the menu flowers are drawn');
+      const level = await enterLevel(page, 'ToysLevel');
+      const toys = pictures(level.name).filter((p) => /^(teddy_bear|car|ball)_\d$/.test(p.name));
+      let missing = [];
+      await h.until(async () => (missing = await blank(page, toys)).length === 0, 'every picture of the level is drawn')
+        .catch((e) => { throw new Error(`${e.message}: ${missing}`); });
+      assert.deepEqual(warnings.filter((w) => /atlas|webp/.test(w)), []);
+    });
+  }
+
   it('without its first page the game does not start, and says which file and why', async () => {
     ctx = await h.start({ serviceWorkers: 'block' });
     await ctx.context.route('**/atlas-0.webp?*', (route) => route.fulfill({ status: 404, body: 'gone' }));
