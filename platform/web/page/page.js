@@ -1,11 +1,11 @@
 // The page around the game: starts the worker that decodes the game's pictures, hands the
-// canvas and the options to the program, shows the loading screen's progress, unlocks sound at the first touch, runs the game's frame
-// inside release handlers (so a link opened by a click opens inside the user's gesture),
-// goes full screen after the first tap, keeps the game's events for tests (?events=1),
-// brings the picture back after a lost WebGL context, follows the sound choice made in
-// another tab, links the home screen's manifest and icons and registers the offline cache
-// once the game is playing, taking a new version of the game at the next start or back at
-// the main menu.
+// canvas and the options to the program, shows the loading screen's progress, unlocks
+// sound at the first touch, runs the game's frame inside release handlers (so a link
+// opened by a click opens inside the user's gesture), goes full screen after the first
+// tap, keeps the game's events for tests (?events=1), brings the picture back after a
+// lost WebGL context, follows the sound choice made in another tab, links the home
+// screen's manifest and icons and registers the offline cache once the game is playing,
+// taking a new version of the game at the next start or back at the main menu.
 'use strict';
 
 (function () {
