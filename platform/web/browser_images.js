@@ -52,8 +52,9 @@ Module['gameImages'] = Module['gameImages'] || {};
   }
 
   // The worker; undefined once it is known that there is none, or that it cannot decode:
-  // then the page decodes what it had been given, and everything after.
-  let worker = pictures['workerFailed'] ? undefined : pictures['worker'];
+  // then the page decodes what it had been given, and everything after. From here on its
+  // answers and its failure are this script's.
+  let worker = pictures['worker'];
   function withoutWorker() {
     if (worker) worker.terminate();
     worker = undefined;
@@ -61,11 +62,17 @@ Module['gameImages'] = Module['gameImages'] || {};
       if (images[id].state === 'waiting') onPage(Number(id), images[id].url);
     }
   }
-  pictures['answered'] = (data) => {
-    if (data['unable']) withoutWorker();
-    else settle(data['id'], data['url'], data['bitmap'], data['why']);
-  };
-  pictures['failed'] = withoutWorker;
+  if (worker) {
+    worker.onmessage = (e) => {
+      const data = e.data;
+      if (data['unable']) withoutWorker();
+      else settle(data['id'], data['url'], data['bitmap'], data['why']);
+    };
+    worker.onerror = (e) => {
+      if (e && e.preventDefault) e.preventDefault();
+      withoutWorker();
+    };
+  }
 
   Module['fetchGameImage'] = function (id, url) {
     // The worker runs from a blob: address, against which no relative address resolves.

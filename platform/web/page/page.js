@@ -50,17 +50,17 @@
     };
     scope.onmessage = (e) => take(e.data.id, e.data.url);
   }
-  // window.gamePictures: {fetchAndDecode, worker, answered(data), failed()}; the program sets
-  // the last two, and a failure before then is kept (workerFailed).
-  const pictures = { answered: () => {}, failed: () => { pictures.workerFailed = true; } };
+  // window.gamePictures: {fetchAndDecode, worker}; the program's script takes the worker's
+  // answers. One that fails before then is dropped here, and the page decodes instead.
+  const pictures = {};
   pictureDecoder(pictures);
   try {
     const source = '(' + pictureDecoder.toString() + ')(self);';
     pictures.worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-    pictures.worker.onmessage = (e) => pictures.answered(e.data);
     pictures.worker.onerror = (e) => {
       if (e && e.preventDefault) e.preventDefault();
-      pictures.failed();
+      pictures.worker.terminate();
+      pictures.worker = undefined;
     };
   } catch (e) {
     pictures.worker = undefined;
