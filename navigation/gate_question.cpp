@@ -33,6 +33,13 @@ void hideMarksBelow(const engine::GameObject& o) {
 }
 
 // True when `language` ("ar", "ar_EG") is one of the codes listed in `list` ("ar fa").
+// A slot's ring: its child named "next".
+engine::GameObject* ringOf(const engine::GameObject& slot) {
+  for (engine::GameObject* c : slot.children())
+    if (c->name() == "next") return c;
+  return nullptr;
+}
+
 bool listed(const std::string& list, const std::string& language) {
   const std::string base = language.substr(0, language.find('_'));
   std::istringstream codes(list);
@@ -55,6 +62,13 @@ std::string GateQuestion::wordSprite(int digit) { return "digit_word_" + std::to
 
 std::size_t GateQuestion::column(std::size_t i) const { return fromTheRight_ ? answer_.size() - 1 - i : i; }
 
+void GateQuestion::ringNextSlot() {
+  const std::size_t next = typed_.size() < answer_.size() ? column(typed_.size()) : slots.size();
+  for (std::size_t at = 0; at < slots.size(); ++at)
+    if (engine::GameObject* slot = world().find(slots[at]))
+      if (engine::GameObject* ring = ringOf(*slot)) ring->setActive(at == next);
+}
+
 void GateQuestion::ask() {
   gate.previousAnswer = drawGateAnswer(world(), gate.previousAnswer);
   answer_ = gateAnswerDigits(gate.previousAnswer);
@@ -69,6 +83,7 @@ void GateQuestion::ask() {
   }
   for (engine::ObjectRef s : slots)
     if (engine::GameObject* slot = world().find(s); slot && slot->sprite()) slot->sprite()->enabled = false;
+  ringNextSlot();
   if (engine::GameObject* u = world().find(unlock)) u->setActive(false);
   auto* pad = require(keys, "keys");
   if (!pad) return;
@@ -97,6 +112,7 @@ void GateQuestion::type(int digit, engine::GameObject& key) {
       slot->sprite()->sprite = digitSprite(digit);
       slot->sprite()->enabled = true;
     }
+  ringNextSlot();
   if (typed_.size() < answer_.size()) return;
   // The whole answer: the count of wrong tries starts again, and the keypad makes way
   // for the way on.

@@ -27,7 +27,8 @@ class GateQuestion final : public engine::Behaviour {
  public:
   engine::ObjectRef keys;     // the keypad, hidden once the answer is typed
   engine::ObjectList words;   // one per digit, left to right: shows that digit's word
-  engine::ObjectList slots;   // one per digit, left to right: shows the digit typed there
+  engine::ObjectList slots;   // one per digit, left to right: shows the digit typed there;
+                              // its child "next", if any, rings it while it waits for its digit
   engine::ObjectRef unlock;   // the way on, shown once the whole answer is typed
   engine::SoundRef source;    // the wrong-answer sound
   // The languages written from the right ("ar fa he"): there the first digit's word
@@ -77,6 +78,8 @@ class GateQuestion final : public engine::Behaviour {
   void close();
   // Where the i-th digit goes among the left-to-right words and slots.
   [[nodiscard]] std::size_t column(std::size_t i) const;
+  // Rings the slot of the next digit to type, and no other (none once all are typed).
+  void ringNextSlot();
 
   std::string answer_;
   std::string typed_;

@@ -119,12 +119,21 @@ TEST_F(QuestionGate, TheAnswerTypedShowsATickOnGreenWhichEntersTheInformationScr
   EXPECT_FALSE(right->activeSelf()) << "the way on waits for the answer";
   const std::string answer = answerOf(*panel);
   ASSERT_EQ(answer.size(), 3u);
+  // A ring shows the slot that waits for the next digit, and only that one.
+  auto ringed = [&] {
+    std::string out;
+    for (const char* slot : {"slot_1", "slot_2", "slot_3"})
+      if (below(*below(*panel, slot), "next")->activeInHierarchy()) out += slot;
+    return out;
+  };
+  EXPECT_EQ(ringed(), "slot_1");
   for (std::size_t i = 0; i < answer.size(); ++i) {
     g.tap(key(*panel, answer[i] - '0'));
     engine::GameObject* slot = below(*panel, "slot_" + std::to_string(i + 1));
     EXPECT_EQ(slot->sprite()->sprite, "digit_" + answer.substr(i, 1));
     EXPECT_TRUE(slot->sprite()->enabled);
     EXPECT_EQ(right->activeInHierarchy(), i + 1 == answer.size()) << i;
+    EXPECT_EQ(ringed(), i + 1 < answer.size() ? "slot_" + std::to_string(i + 2) : "") << i;
   }
   EXPECT_FALSE(below(*panel, "keys")->activeSelf()) << "the keypad makes way";
   EXPECT_EQ(right->sprite()->sprite, "tick");
@@ -175,8 +184,10 @@ TEST(QuestionGateWords, InALanguageWrittenFromTheRightTheFirstDigitIsOnTheRight)
       const std::string column = std::to_string(fromTheRight ? 3 - i : i + 1);
       EXPECT_EQ(below(panel, "word_" + column)->sprite()->sprite, "digit_word_" + answer.substr(i, 1)) << i;
     }
+    EXPECT_TRUE(below(*below(panel, fromTheRight ? "slot_3" : "slot_1"), "next")->activeInHierarchy());
     g.tap(key(panel, answer[0] - '0'));
     EXPECT_TRUE(below(panel, fromTheRight ? "slot_3" : "slot_1")->sprite()->enabled);
+    EXPECT_TRUE(below(*below(panel, "slot_2"), "next")->activeInHierarchy());
     EXPECT_EQ(below(panel, "slot_2")->sprite()->enabled, false);
   }
 }
