@@ -81,6 +81,11 @@ void World::applyLoad() {
   listed_ = 0;
   contacts_.clear();
   pressed_ = {};
+  // What carried a picture left with it: its press, and what it had still to do.
+  if (primary_ == kCarryFinger) primary_ = -1;
+  pointerQueue_.erase(std::remove_if(pointerQueue_.begin(), pointerQueue_.end(),
+                                     [](const PointerEvent& e) { return e.finger == kCarryFinger; }),
+                      pointerQueue_.end());
   current_ = scene;
   instantiate(*scene);
   emit("scene", {{"name", scene->name}, {"index", scene->index}});

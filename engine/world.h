@@ -116,7 +116,12 @@ class World {
   void pointerUp(int finger, Vec2 at);
   // A lost release (touch cancelled, window hidden): releases without a click.
   void pointerCancel();
+  // The finger the game moves itself (a tapped picture carried to the place tapped): it
+  // presses, drags and releases as a child's finger does, and a scene load lets it go.
+  static constexpr int kCarryFinger = 1 << 30;
   [[nodiscard]] bool pointerHeld() const noexcept { return primary_ >= 0; }
+  // The finger that holds the pointer, -1 when none does.
+  [[nodiscard]] int pointerFinger() const noexcept { return primary_; }
   [[nodiscard]] Vec2 pointerPosition() const noexcept { return pointer_; }
   // The pointer as a world point at the camera's depth.
   [[nodiscard]] Vec3 pointerWorldPoint() const noexcept { return {pointer_.x, pointer_.y, kCameraZ}; }

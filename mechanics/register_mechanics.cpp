@@ -8,6 +8,7 @@
 #include "mechanics/hint_hand.h"
 #include "mechanics/not_this_one.h"
 #include "mechanics/poke_reaction.h"
+#include "mechanics/tap_to_place.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<Celebration>("Celebration");
   registry.add<HintHand>("HintHand");
   registry.add<NotThisOne>("NotThisOne");
+  registry.add<TapToPlace>("TapToPlace");
   // Which levels showed their first hint belongs to a run of the program.
   registry.addProgramReset([] { HintHand::resetRun(); });
 }
