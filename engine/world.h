@@ -17,6 +17,7 @@
 #include "engine/frame_order.h"
 #include "engine/game_object.h"
 #include "engine/game_services.h"
+#include "engine/keys.h"
 #include "engine/routine.h"
 #include "engine/services.h"
 #include "engine/trigger_contacts.h"
@@ -118,7 +119,7 @@ class World {
   void pointerCancel();
   // The finger the game moves itself (a tapped picture carried to the place tapped): it
   // presses, drags and releases as a child's finger does, and a scene load lets it go.
-  static constexpr int kCarryFinger = 1 << 30;
+  static constexpr int kGameFinger = 1 << 30;
   [[nodiscard]] bool pointerHeld() const noexcept { return primary_ >= 0; }
   // The finger that holds the pointer, -1 when none does.
   [[nodiscard]] int pointerFinger() const noexcept { return primary_; }
@@ -130,6 +131,11 @@ class World {
   [[nodiscard]] long long pressFrame() const noexcept { return pressFrame_; }
   // The topmost active object whose collider holds the point.
   [[nodiscard]] GameObject* hitTest(Vec2 at) const;
+
+  // ---- keys: a key pressed now is seen in the next frame, from its pointer phase on
+  void keyDown(Key key);
+  // The keys pressed for this frame, in order.
+  [[nodiscard]] const std::vector<Key>& keysPressed() const noexcept { return keys_; }
 
   // ---- drawing
   [[nodiscard]] const DrawList& drawList() const noexcept { return drawList_; }
@@ -215,6 +221,8 @@ class World {
   bool sweepPending_ = false;
 
   std::vector<PointerEvent> pointerQueue_;
+  std::vector<Key> keyQueue_;
+  std::vector<Key> keys_;
   int primary_ = -1;
   Vec2 pointer_;
   ObjectRef pressed_;

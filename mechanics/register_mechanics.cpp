@@ -4,6 +4,7 @@
 #include "mechanics/celebration.h"
 #include "mechanics/drag.h"
 #include "mechanics/drag_animation.h"
+#include "mechanics/focus_ring.h"
 #include "mechanics/fruit_companions.h"
 #include "mechanics/hint_hand.h"
 #include "mechanics/not_this_one.h"
@@ -26,6 +27,7 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<HintHand>("HintHand");
   registry.add<NotThisOne>("NotThisOne");
   registry.add<TapToPlace>("TapToPlace");
+  registry.add<FocusRing>("FocusRing");
   // Which levels showed their first hint belongs to a run of the program.
   registry.addProgramReset([] { HintHand::resetRun(); });
 }

@@ -96,7 +96,7 @@ void TapToPlace::startCarry(GameObject& picture, engine::Vec2 to) {
   carryFrom_ = picture.position().xy();
   carryTo_ = to;
   carry_ = Carry::Pressing;
-  world().pointerDown(World::kCarryFinger, carryFrom_);
+  world().pointerDown(World::kGameFinger, carryFrom_);
 }
 
 void TapToPlace::stepCarry() {
@@ -106,17 +106,17 @@ void TapToPlace::stepCarry() {
     case Carry::Pressing:
       // The press came in this frame; one that found another object (or none) lets go.
       if (!picture || w.pressedObject() != picture) {
-        w.pointerUp(World::kCarryFinger, carryFrom_);
+        w.pointerUp(World::kGameFinger, carryFrom_);
         carry_ = Carry::None;
         return;
       }
       // One move straight onto the place: the picture touches only what is there, as a
       // quick drag does, and not what lies on the way.
-      w.pointerMove(World::kCarryFinger, carryTo_);
+      w.pointerMove(World::kGameFinger, carryTo_);
       carry_ = Carry::Releasing;
       return;
     case Carry::Releasing:
-      w.pointerUp(World::kCarryFinger, carryTo_);
+      w.pointerUp(World::kGameFinger, carryTo_);
       carry_ = Carry::None;
       return;
     case Carry::None:

@@ -5,7 +5,7 @@
 // `liftClip`); the pick-up sound is the drag's own, played at the press. It stays lifted
 // at home. The next tap decides:
 //   - on a place the picture could touch there (a target, a basket, an animal...), the
-//     picture is carried there by the game's own finger (World::kCarryFinger): pressed at
+//     picture is carried there by the game's own finger (World::kGameFinger): pressed at
 //     home, moved in one step onto the point tapped (touching nothing on the way) and let
 //     go, a frame each, so that whatever a drag released there does happens (the rules
 //     catch it, or the wrong-drop answer plays and it goes home);

@@ -92,7 +92,7 @@ TEST(Pointer, ASceneLoadLetsTheGamesOwnFingerGoButNotAChildsFinger) {
   // The game's finger carries a picture of its scene; with the scene gone, what it held and
   // what it had still to do go too, and the child's fingers work at once. A child's own
   // finger stays down across the load, as before.
-  constexpr int kCarry = engine::World::kCarryFinger;
+  constexpr int kCarry = engine::World::kGameFinger;
   struct Case {
     const char* name;
     int finger;

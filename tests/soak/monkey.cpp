@@ -177,7 +177,7 @@ class Monkey {
     const double before = w.time();
     w.step(dt);
     // The game's own finger carries a tapped picture: the model follows its press and release.
-    constexpr int kCarry = engine::World::kCarryFinger;
+    constexpr int kCarry = engine::World::kGameFinger;
     const bool gameFingerChanged = (w.pointerFinger() == kCarry) != (model_.primary() == kCarry);
     model_.frame(gameFingerChanged ? std::optional<int>(kCarry) : std::nullopt);
     ++result_.frames;
