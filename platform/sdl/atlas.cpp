@@ -57,6 +57,12 @@ void AtlasIndex::setLanguage(std::string_view language) {
   }
 }
 
+const std::string* firstMissingSprite(const AtlasIndex& index, const std::set<std::string, std::less<>>& names) {
+  for (const std::string& name : names)
+    if (!index.sprites.count(name) && !index.sprites.count(name + "@en")) return &name;
+  return nullptr;
+}
+
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
   const json j = json::parse(text, nullptr, false);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -66,6 +67,11 @@ struct Atlas {
 struct AtlasError {
   std::string message;  // "<file>: <reason>"
 };
+
+// The first of `names` that the index has no picture for (a text said in several
+// languages counts by its English one), or null when it has them all.
+[[nodiscard]] const std::string* firstMissingSprite(const AtlasIndex& index,
+                                                    const std::set<std::string, std::less<>>& names);
 
 // Parses atlas.json's text; `file` names it in messages. Every sprite must lie on its
 // page. {"pages": [{"file", "width", "height", "white"?: {"x", "y", "w", "h"}}, ...],
