@@ -120,6 +120,8 @@ int runLocated(const desktop::LaunchOptions& options) {
   auto atlas = desktop::loadAtlasIndex(assets);
   if (auto* e = std::get_if<desktop::AtlasError>(&atlas)) return stop(e->message);
   const desktop::AtlasIndex& index = std::get<desktop::AtlasIndex>(atlas);
+  if (style.checkPageFiles)
+    if (auto fault = desktop::checkAtlasPages(assets, index)) return stop(fault->message);
   clock.mark("atlas");
 
   auto window =

@@ -1,8 +1,11 @@
 #include "platform/sdl/atlas.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/read_file.h"
+#include "platform/sdl/png_check.h"
 
 namespace desktop {
 
@@ -31,6 +34,18 @@ std::variant<AtlasSprite, std::string> rectangle(const json& obj) {
     *out = std::get<int>(n);
   }
   return r;
+}
+
+// Where the text stops being JSON, "LINE:COLUMN", and why, without nlohmann's prefixes
+// ("[json.exception.parse_error.101] parse error at line 1, column 5: ").
+std::string jsonFault(std::string_view text, const json::parse_error& e) {
+  const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+  const std::string_view before = text.substr(0, at);
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+  const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  std::string why = e.what();
+  if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos) why = why.substr(colon + 2);
+  return std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": not valid JSON: " + why;
 }
 
 bool liesOn(const AtlasSprite& r, const AtlasPage& page) {
@@ -65,8 +80,14 @@ const std::string* firstMissingSprite(const AtlasIndex& index, const std::set<st
 
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
-  const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) return fail("not valid JSON");
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return AtlasError{file + ":" + jsonFault(text, e)};
+  } catch (const json::exception& e) {  // a number too large for a double
+    return fail(std::string("not valid JSON: ") + e.what());
+  }
   if (!j.is_object()) return fail("expected {\"pages\", \"sprites\"}");
   AtlasIndex index;
   if (j.contains("pages")) {
@@ -118,6 +139,9 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     const AtlasPage& page = index.pages[static_cast<std::size_t>(pageNumber)];
     auto read = rectangle(s);
     if (auto* why = std::get_if<std::string>(&read)) return fail(place + *why);
+    // Written for other readers of the index; a value of another kind means the file
+    // is not what the atlas tool writes.
+    if (s.contains("aspect") && !s["aspect"].is_number()) return fail(place + "\"aspect\" must be a number");
     AtlasSprite& sprite = std::get<AtlasSprite>(read);
     if (!liesOn(sprite, page))
       return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
@@ -125,9 +149,12 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     sprite.page = pageNumber;
     index.sprites.emplace(name, sprite);
   }
-  if (j.contains("languages") && j["languages"].is_array())
-    for (const json& code : j["languages"])
+  if (j.contains("languages")) {
+    const json& codes = j["languages"];
+    if (!codes.is_array()) return fail("\"languages\" must be a list of language codes");
+    for (const json& code : codes)
       if (code.is_string()) index.languages.push_back(code.get<std::string>());
+  }
   if (index.languages.empty()) index.languages.push_back("en");
   index.setLanguage("en");
   return index;
@@ -143,11 +170,35 @@ std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder) {
   return parseAtlasIndex(*text, indexFile);
 }
 
+namespace {
+// Why the page's file is not a whole PNG picture of the size the index says, if it is not.
+std::optional<AtlasError> pageFault(const std::string& folder, const AtlasPage& want) {
+  const std::string pngFile = folder + "/" + want.file;
+  auto structure = pngFileStructure(pngFile);
+  if (auto* why = std::get_if<std::string>(&structure)) return AtlasError{pngFile + ": " + *why};
+  const PngSize got = std::get<PngSize>(structure);
+  if (got.width != want.width || got.height != want.height)
+    return AtlasError{pngFile + ": the picture is " + std::to_string(got.width) + "x" + std::to_string(got.height) +
+                      " but atlas.json describes a " + std::to_string(want.width) + "x" + std::to_string(want.height) +
+                      " sheet"};
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<AtlasError> checkAtlasPages(const std::string& folder, const AtlasIndex& index) {
+  for (const AtlasPage& page : index.pages)
+    if (auto fault = pageFault(folder, page)) return fault;
+  return std::nullopt;
+}
+
 std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const AtlasIndex& index, int page) {
   if (page < 0 || static_cast<std::size_t>(page) >= index.pages.size())
     return AtlasError{folder + "/atlas.json: no page " + std::to_string(page)};
   const AtlasPage& want = index.pages[static_cast<std::size_t>(page)];
   const std::string pngFile = folder + "/" + want.file;
+  // The file's structure first: libpng's own words for a folder or a file cut short are
+  // only "Read Error".
+  if (auto fault = pageFault(folder, want)) return *fault;
   auto image = readPng(pngFile);
   if (auto* why = std::get_if<std::string>(&image)) return AtlasError{pngFile + ": " + *why};
   const Image& got = std::get<Image>(image);

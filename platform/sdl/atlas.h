@@ -83,6 +83,10 @@ struct AtlasError {
 // Reads page `page` of `index` from `folder` and checks that it is the size the index says.
 [[nodiscard]] std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const AtlasIndex& index,
                                                             int page);
+// Looks at every page file of `index` in `folder` without decoding it (see png_check.h):
+// the first that is missing, a folder, not a PNG, cut short or of another size than the
+// index says, as one message naming the file and the reason.
+[[nodiscard]] std::optional<AtlasError> checkAtlasPages(const std::string& folder, const AtlasIndex& index);
 // Reads <folder>/atlas.json and the first page.
 [[nodiscard]] std::variant<Atlas, AtlasError> loadAtlas(const std::string& folder);
 
