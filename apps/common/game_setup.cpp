@@ -61,6 +61,15 @@ std::optional<std::string> unreadableFolder(const std::string& dir) {
   if (::access(dir.c_str(), R_OK | X_OK) != 0) return engine::failureReason(errno);
   return std::nullopt;
 }
+// A translation (translations/LANG.po) that is a folder: the atlas tool refuses it, and
+// the start should not count it as a language either.
+std::optional<std::string> translationFolder(const std::string& contentDir) {
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(contentDir + "/translations", ec))
+    if (item.path().extension() == ".po" && item.is_directory(ec))
+      return contentDir + "/translations/" + item.path().filename().string() + ": is a folder, not a translation file";
+  return std::nullopt;
+}
 }  // namespace
 
 std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
@@ -111,6 +120,7 @@ std::variant<CheckedContent, std::string> checkGameContent(const std::string& co
   std::variant<SpriteNames, std::string> sprites = SpriteNames{};
   std::optional<engine::KnownNames> names;
   if (withSounds) {
+    if (auto fault = translationFolder(contentDir)) return *fault;
     sounds = loadGameSounds(contentDir);
     if (auto* e = std::get_if<std::string>(&sounds)) return *e;
     sprites = loadSpriteNames(spriteRecipeFile(contentDir), engine::contentLanguages(contentDir));

@@ -76,6 +76,8 @@ TEST(UnreadableFiles, EachNamesTheFileAndTheReason) {
        "the sprite recipe cannot be read (not found)"},
       {"sprite recipe is a folder", [&] { becomeFolder(dir / "art/sprites.json"); }, "content/art/sprites.json",
        "the sprite recipe cannot be read (is a folder)"},
+      {"a translation that is a folder", [&] { fs::create_directories(dir / "translations/zz.po"); },
+       "content/translations/zz.po", "is a folder, not a translation file"},
       {"sound recipe broken",
        [&] { std::ofstream(dir / "sounds/sounds.json") << R"({"clips": [{"name": "a", "voices": []}]})"; },
        "content/sounds/sounds.json", "clips[0].voices: is empty"},
