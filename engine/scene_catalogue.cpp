@@ -82,8 +82,11 @@ std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const 
       key.t = t;
       if (key.t < 0) return ContentError{kp + ".t: a key time must not be negative"};
       if (i > 0 && key.t < clip.keys.back().t) return ContentError{kp + ".t: keyframes must be in time order"};
-      if (i > 0 && key.t == clip.keys.back().t)
-        return ContentError{kp + ".t: the key time " + k["t"].dump() + " is repeated"};
+      if (i > 0 && key.t == clip.keys.back().t) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g", static_cast<double>(key.t));
+        return ContentError{kp + ".t: the key time " + time + " is repeated"};
+      }
       if (auto e = num("scale", key.scale)) return *e;
       if (auto e = num("rotation", key.rotation)) return *e;
       if (k.contains("offset")) {

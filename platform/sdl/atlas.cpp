@@ -44,7 +44,8 @@ std::string jsonFault(std::string_view text, const json::parse_error& e) {
   const auto line = 1 + std::count(before.begin(), before.end(), '\n');
   const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
   std::string why = e.what();
-  if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos) why = why.substr(colon + 2);
+  if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos)
+    why = why.substr(colon + 2);
   return std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": not valid JSON: " + why;
 }
 

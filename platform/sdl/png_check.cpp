@@ -30,7 +30,8 @@ std::variant<PngSize, std::string> pngStructure(std::string_view bytes) {
     const std::uint32_t length = bigEndian(bytes, at);
     const std::string_view type = bytes.substr(at + 4, 4);
     if (length > 0x7fffffffu) return "not a PNG picture (a chunk at byte " + std::to_string(at) + " is too long)";
-    if (first && (type != "IHDR" || length != 13)) return std::string("not a PNG picture (it does not begin with its header)");
+    if (first && (type != "IHDR" || length != 13))
+      return std::string("not a PNG picture (it does not begin with its header)");
     if (bytes.size() - at - 8 < static_cast<std::size_t>(length) + 4)
       return "cut short: it ends at byte " + std::to_string(bytes.size()) + ", inside its " + std::string(type) +
              " chunk";

@@ -1,13 +1,12 @@
 // A mistake in the content that would only show as a missing picture or a silent sound
 // stops the start of game-sim and the window with the file, the place and the reason.
 // Each row breaks one thing in a copy of the game's own content.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "apps/common/game_setup.h"
 #include "game_probe.h"
@@ -75,8 +74,8 @@ TEST(ContentMistakes, EachStopsTheStartWithFilePlaceAndReason) {
     fs::create_directories(dir.parent_path());
     fs::copy(source, dir, fs::copy_options::recursive);
     ASSERT_EQ(startFault(dir), "") << c.what << ": the copy itself starts";
-    ASSERT_TRUE(replaceIn(dir / c.file, c.from, c.to)) << c.what << ": the content has changed; " << c.file
-                                                       << " has no " << c.from;
+    ASSERT_TRUE(replaceIn(dir / c.file, c.from, c.to))
+        << c.what << ": the content has changed; " << c.file << " has no " << c.from;
     EXPECT_EQ(startFault(dir), (dir / c.file).string() + ": " + c.expected) << c.what;
   }
   fs::remove_all(dir.parent_path());

@@ -87,7 +87,8 @@ TEST(PoFile, BrokenEntriesAreReportedWithTheirLine) {
       {"msgctxt \"a\u2069\"\nmsgid \"x\"\nmsgstr \"y\"\n",
        "de.po:1: msgctxt holds the bidirectional control character U+2069, which would draw the text around it out "
        "of order; remove it"},
-      {"\xEF\xBB\xBF\xEF\xBB\xBFmsgid \"x\"\n", "de.po:1: '\xEF\xBB\xBFmsgid' is not a .po keyword (expected msgctxt, msgid or msgstr)"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFmsgid \"x\"\n",  // only the first mark is skipped
+       "de.po:1: '\xEF\xBB\xBFmsgid' is not a .po keyword (expected msgctxt, msgid or msgstr)"},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
 }

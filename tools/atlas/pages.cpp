@@ -126,7 +126,8 @@ class Scanner {
   // language (named without its @LANG): anything else would be drawn as nothing.
   void check_sprite(const std::string& sprite, const Place& at) const {
     if (sprite.empty() || names_.count(sprite) || names_.count(sprite + "@en")) return;
-    tools::RecipeReader(at.file).fail(tools::RecipeReader::member_path(tools::RecipeReader::member_path(at.path, "sprite"), "sprite"),
+    const std::string block = tools::RecipeReader::member_path(at.path, "sprite");
+    tools::RecipeReader(at.file).fail(tools::RecipeReader::member_path(block, "sprite"),
                                       "no picture \"" + sprite + "\" in the sprite recipe");
   }
 
