@@ -3,8 +3,8 @@
 status 1 and one message naming the file, the place and the reason, before any frame.
 
 usage: bad_content_start.py GAME_SIM LITTLE_SORTERS CONTENT_DIR ASSETS_DIR
-Each row breaks one thing in a copy of the content (both programs) or of the atlas
-(the window only)."""
+Each row breaks one thing in a copy of the content (both programs; the window alone for
+a recipe the atlas was not built from) or of the atlas (the window only)."""
 import json
 import os
 import shutil
@@ -81,6 +81,11 @@ def index_beyond(c):
               lambda d: d["scenes"][1].update(index=2**32 + d["scenes"][0]["index"]))
 
 
+def recipe_picture(c):
+    edit_json(f"{c}/art/sprites.json",
+              lambda d: d["sprites"].append({"name": "ghost", "emoji": "1F47B", "px": 128}))
+
+
 def languages_text(a):
     edit_json(f"{a}/atlas.json", lambda d: d.update(languages="en"))
 
@@ -95,7 +100,8 @@ def malformed_index(a):
         f.write('{\n  "pages": [\n  ,]}')
 
 
-# what, which copy it breaks, how, what the message holds after the file's path
+# what, the file the message names (in the copy broken), how, what the message holds
+# after that file's path
 CONTENT_ROWS = [
     ("a sound clip the recipe does not make", "scenes/main_menu.json", scene_clip,
      '.audio.clip: the sound recipe {c}/sounds/sounds.json makes no clip "pip"'),
@@ -111,6 +117,12 @@ CONTENT_ROWS = [
      first_clip(lambda keys: keys[1].update(t=keys[0].get("t", 0))), ".keys[1].t: the key time"),
     ("a build index beyond the integer range", "scenes/scenes.json", index_beyond,
      "scenes[1].index: out of range"),
+]
+# The same, for the window alone: a copy of the atlas broken, or a recipe it was not
+# built from (the file named is then the atlas's index).
+RECIPE_ROWS = [
+    ("a picture of the recipe that the atlas lacks", "atlas.json", recipe_picture,
+     ': no picture "ghost", which {c}/art/sprites.json names'),
 ]
 ATLAS_ROWS = [
     ("languages that are not a list", "atlas.json", languages_text,
@@ -141,15 +153,17 @@ def main():
         sim = [game_sim, "--content", c, "-"]
         # The window quits after its screenshot should a broken copy start after all.
         win = [window, "--content", c, "--assets", a, "--prefs", prefs, "--screenshot", shot]
-        rows = [(r, "content", [("game-sim", sim), ("window", win)]) for r in CONTENT_ROWS]
-        rows += [(r, "assets", [("window", win)]) for r in ATLAS_ROWS]
-        for (what, file, damage, expected), kind, programs in rows:
+        # each row: the folder broken, the folder of the file named, the programs
+        rows = [(r, c, c, [("game-sim", sim), ("window", win)]) for r in CONTENT_ROWS]
+        rows += [(r, c, a, [("window", win)]) for r in RECIPE_ROWS]
+        rows += [(r, a, a, [("window", win)]) for r in ATLAS_ROWS]
+        for (what, file, damage, expected), broken, named, programs in rows:
             for folder in (c, a):
                 shutil.rmtree(folder, ignore_errors=True)
             shutil.copytree(content, c)
             shutil.copytree(assets, a)
-            damage(c if kind == "content" else a)
-            path = f"{c if kind == 'content' else a}/{file}"
+            damage(broken)
+            path = f"{named}/{file}"
             for name, command in programs:
                 status, err = run(command, env)
                 lines = [line for line in err.splitlines() if path in line]
