@@ -36,17 +36,46 @@ std::variant<AtlasSprite, std::string> rectangle(const json& obj) {
   return r;
 }
 
-// Where the text stops being JSON, "LINE:COLUMN", and why, without nlohmann's prefixes
-// ("[json.exception.parse_error.101] parse error at line 1, column 5: ").
-std::string jsonFault(std::string_view text, const json::parse_error& e) {
-  const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+// Reads JSON only to find where it stops being JSON: the parser hands it its error
+// instead of throwing it, which the browser's build, without exceptions, could not catch.
+class FaultFinder final : public json::json_sax_t {
+ public:
+  std::size_t byte = 0;  // one past the offending character, as nlohmann counts
+  std::string why;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    byte = position;
+    why = e.what();
+    return false;
+  }
+};
+
+// Where text that is not JSON goes wrong, "LINE:COLUMN: not valid JSON: reason", the
+// reason without nlohmann's prefixes ("[json.exception.parse_error.101] parse error at
+// line 1, column 5: ").
+std::string jsonFault(std::string_view text) {
+  FaultFinder finder;
+  (void)json::sax_parse(text, &finder);
+  const std::size_t at = std::min<std::size_t>(finder.byte > 0 ? finder.byte - 1 : 0, text.size());
   const std::string_view before = text.substr(0, at);
   const auto line = 1 + std::count(before.begin(), before.end(), '\n');
   const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  std::string why = e.what();
+  std::string why = finder.why;
   if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos)
     why = why.substr(colon + 2);
-  return std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": not valid JSON: " + why;
+  return std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": not valid JSON" +
+         (why.empty() ? std::string() : ": " + why);
 }
 
 bool liesOn(const AtlasSprite& r, const AtlasPage& page) {
@@ -81,14 +110,8 @@ const std::string* firstMissingSprite(const AtlasIndex& index, const std::set<st
 
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return AtlasError{file + ":" + jsonFault(text, e)};
-  } catch (const json::exception& e) {  // a number too large for a double
-    return fail(std::string("not valid JSON: ") + e.what());
-  }
+  const json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return AtlasError{file + ":" + jsonFault(text)};
   if (!j.is_object()) return fail("expected {\"pages\", \"sprites\"}");
   AtlasIndex index;
   if (j.contains("pages")) {
