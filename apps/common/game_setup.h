@@ -48,12 +48,12 @@ struct CheckedContent {
   SpriteNames sprites;        // the sprite recipe's pictures; read with the sounds
 };
 
-// With `withSounds` and every scene parsed now: the sound recipe, the sprite recipe's
-// names, then the scenes, checked against both (a clip the recipe does not make, a
-// picture the atlas lacks). Then the settings (`settingsFile` or the content's). The
-// first error's message. Without `withSounds` the caller reads the recipe itself, later
-// (loadGameSounds), and the names the scenes use are not checked: the browser's content
-// was checked, by game-sim, when it was packed.
+// In this order, the first error's message: with `withSounds`, the translations (none a
+// folder), the sound recipe and the sprite recipe's names; the scenes, which with
+// SceneParsing::AtLoad and `withSounds` may name only clips the sound recipe makes and
+// pictures of the sprite recipe; the settings (`settingsFile` or the content's). Without
+// `withSounds` the caller reads the sound recipe itself, later (loadGameSounds), and the
+// names are not checked: the browser's content was checked, by game-sim, when it was packed.
 [[nodiscard]] std::variant<CheckedContent, std::string> checkGameContent(
     const std::string& contentDir, const std::optional<std::string>& settingsFile, const engine::Registry& registry,
     engine::SceneParsing parsing = engine::SceneParsing::AtLoad, bool withSounds = true);
