@@ -303,12 +303,12 @@ TEST(AtlasTool, AScenesPictureThatIsNotInTheRecipeStopsWithItsFileAndPlace) {
         {"name": "caption", "text": "A break!", "translate": true, "px": 40, "box": [400, 60]} ]})");
   const struct {
     const char* sprite;
-    bool starts;
+    bool builds;
   } cases[] = {{"cat", true}, {"caption", true}, {"caption@en", true}, {"dog", false}, {"caption@de", false}};
   for (const auto& c : cases) {
     const std::string content = small_content(dir, c.sprite);
     const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(recipe, dir, content));
-    if (c.starts) {
+    if (c.builds) {
       EXPECT_EQ(run.exit_code, 0) << c.sprite << ": " << run.err;
       continue;
     }
