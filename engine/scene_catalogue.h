@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,6 +43,16 @@ struct ContentSource {
   [[nodiscard]] bool missing(const std::string& relativePath) const;
 };
 
+// The names the scenes may use that their own files do not define: the clips the sound
+// recipe makes and the pictures of the atlas. A scene that names another is refused at
+// its place, as a typo there would only be a silent sound or a missing picture.
+struct KnownNames {
+  std::set<std::string, std::less<>> sounds;
+  std::string soundsFile;  // where they come from, for messages: "content/sounds/sounds.json"
+  std::set<std::string, std::less<>> sprites;
+  std::string spritesFile;  // "content/art/sprites.json"
+};
+
 // A content source over a folder on disk.
 [[nodiscard]] ContentSource folderSource(const std::string& dir);
 
@@ -60,8 +71,11 @@ class SceneCatalogue {
  public:
   // Reads scenes/scenes.json, every scene it lists, the prefabs they use and animations.json.
   // With SceneParsing::WhenUsed the source and the registry must outlive the catalogue.
+  // With `names`, every sound clip and picture a scene names must be one of them (only
+  // with SceneParsing::AtLoad: content parsed later was checked when it was packed).
   static std::variant<SceneCatalogue, ContentError> load(const ContentSource& source, const Registry& registry,
-                                                         SceneParsing parsing = SceneParsing::AtLoad);
+                                                         SceneParsing parsing = SceneParsing::AtLoad,
+                                                         const KnownNames* names = nullptr);
 
   SceneCatalogue();
   ~SceneCatalogue();
@@ -116,13 +130,16 @@ class ParseCache {
 
 // Parses one scene file's text (used by the catalogue and by the fuzzer). Throws nothing;
 // prefabs are read through `source`, or taken from `cache` when an earlier scene read them.
-// The result and the messages are the same with a cache as without one.
+// The result and the messages are the same with a cache as without one. With `names`,
+// the clips and pictures the scene names are checked against them (see KnownNames); a
+// cache serves one set of names.
 [[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
                                                               const ContentSource& source, const Registry& registry,
                                                               const ClipLibrary& clips);
 [[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
                                                               const ContentSource& source, const Registry& registry,
-                                                              const ClipLibrary& clips, ParseCache& cache);
+                                                              const ClipLibrary& clips, ParseCache& cache,
+                                                              const KnownNames* names = nullptr);
 
 // Parses animations.json.
 [[nodiscard]] std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file);

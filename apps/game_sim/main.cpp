@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
   // broken recipe, so that a check in game-sim is a check of the game.
   auto checked = game::checkGameContent(dir, settingsFile, registry);
   if (auto* e = std::get_if<std::string>(&checked)) return fail(*e);
-  auto& [catalogue, settings, sounds] = std::get<game::CheckedContent>(checked);
+  game::CheckedContent& content = std::get<game::CheckedContent>(checked);
+  const engine::SceneCatalogue& catalogue = content.catalogue;
+  game::Settings& settings = content.settings;
   if (!catalogue.byNameOrIndex(options.start)) return fail("--start: no scene " + options.start, 2);
 
   settings.device = device;

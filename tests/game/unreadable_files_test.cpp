@@ -18,17 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first fault of the whole start of game-sim and the window, in their order: the
-// content, the settings, the sound recipe.
+// The first fault of the whole start of game-sim and the window.
 std::string startFault(const std::string& contentDir, const std::optional<std::string>& settingsFile) {
   engine::Registry registry;
   game::registerGame(registry);
-  auto content = game::loadGameContent(contentDir, registry);
-  if (auto* e = std::get_if<std::string>(&content)) return *e;
-  auto settings = game::loadGameSettings(settingsFile, contentDir);
-  if (auto* e = std::get_if<std::string>(&settings)) return *e;
-  auto sounds = game::loadGameSounds(contentDir);
-  if (auto* e = std::get_if<std::string>(&sounds)) return *e;
+  auto checked = game::checkGameContent(contentDir, settingsFile, registry);
+  if (auto* e = std::get_if<std::string>(&checked)) return *e;
   return "";
 }
 
@@ -77,6 +72,15 @@ TEST(UnreadableFiles, EachNamesTheFileAndTheReason) {
        (dir / "scenes").string()},
       {"sound recipe missing", [&] { fs::remove(dir / "sounds/sounds.json"); }, "content/sounds/sounds.json",
        "the sound recipe cannot be read (not found)"},
+      {"sprite recipe missing", [&] { fs::remove(dir / "art/sprites.json"); }, "content/art/sprites.json",
+       "the sprite recipe cannot be read (not found)"},
+      {"sprite recipe is a folder", [&] { becomeFolder(dir / "art/sprites.json"); }, "content/art/sprites.json",
+       "the sprite recipe cannot be read (is a folder)"},
+      {"sprite recipe broken",
+       [&] { std::ofstream(dir / "art/sprites.json") << R"({"sprites": [{"name": "a"}, {"emoji": "1F431"}]})"; },
+       "content/art/sprites.json", "sprites[1].name: expected a string"},
+      {"a translation that is a folder", [&] { fs::create_directories(dir / "translations/zz.po"); },
+       "content/translations/zz.po", "is a folder, not a translation file"},
       {"sound recipe broken",
        [&] { std::ofstream(dir / "sounds/sounds.json") << R"({"clips": [{"name": "a", "voices": []}]})"; },
        "content/sounds/sounds.json", "clips[0].voices: is empty"},
