@@ -104,12 +104,21 @@ TEST_P(EveryScene, EveryTapOnADecorationOrTheGroundIsAnswered) {
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryScene, ::testing::ValuesIn(sceneNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
-// The ring never takes a press from a picture: a press on a picture to drag still picks
-// it up and shows no ring, and a drop over the ground still lands where it should.
-TEST(TouchRipple, NeverTakesAPressFromAPicture) {
+std::vector<std::string> levelScenes() {
+  std::vector<std::string> out;
+  if (const auto* content = gameContent())
+    for (const engine::SceneDef* s : gameprobe::levels(*content->catalogue)) out.push_back(s->name);
+  return out;
+}
+
+class PressInLevel : public ::testing::TestWithParam<std::string> {};
+
+// Neither the ring nor a decoration that answers a poke takes a press from a picture: a
+// press on each picture to drag picks it up, with no ring and no poke beneath it.
+TEST_P(PressInLevel, APressOnAPictureStillPicksItUp) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
-  auto sim = gameprobe::quietSimulator(*content, 1, "fruit_1");
+  auto sim = gameprobe::quietSimulator(*content, 1, GetParam());
   sim->frames(1);
   const auto pictures = gameprobe::movablePictures(sim->world());
   ASSERT_FALSE(pictures.empty());
@@ -118,15 +127,20 @@ TEST(TouchRipple, NeverTakesAPressFromAPicture) {
     sim->events().events.clear();
     sim->press(home.xy());
     sim->frames(1);
-    sim->move({home.x + 0.5f, home.y + 0.5f});
+    sim->move({home.x + 0.3f, home.y + 0.2f});
     sim->frames(2);
-    EXPECT_NEAR(picture->position().x, home.x + 0.5f, 1e-4) << picture->name();
-    for (const auto& e : sim->events().ofType("anim"))
-      EXPECT_NE(e.fields.value("clip", ""), "touch ripple") << picture->name();
+    EXPECT_NEAR(picture->position().x, home.x + 0.3f, 1e-4) << picture->name() << " is not picked up";
+    for (const auto& e : sim->events().ofType("anim")) {
+      const std::string clip = e.fields.value("clip", "");
+      EXPECT_TRUE(clip != "touch ripple" && clip.rfind("poke ", 0) != 0) << picture->name() << ": " << clip;
+    }
     sim->release();
-    sim->waitSeconds(2);
+    sim->waitSeconds(2);  // home again
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, PressInLevel, ::testing::ValuesIn(levelScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace
 }  // namespace gametest
