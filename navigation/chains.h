@@ -2,8 +2,9 @@
 // it, and its levels in the order they are played, by scene name. The chooser enters a
 // chain at its first level; the completion controller of each level says which level of
 // which chain it ends, gives that level's star, and goes on to the next one, the last
-// one back to "Choose" with the chain's sticker. The scenes keep their build indices in the scene list; the game
-// enters them by name. A new mini-game is its folder, its scenes and one row here.
+// one back to "Choose" with the chain's sticker. The scenes keep their build indices in
+// the scene list; the game enters them by name. A new mini-game is its folder, its
+// scenes and one row here.
 #pragma once
 
 #include <array>

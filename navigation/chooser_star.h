@@ -14,11 +14,11 @@ namespace game {
 
 class ChooserStar final : public engine::Behaviour {
  public:
-  int level = 1;                   // the level of the card's chain it stands for, counted from 1
-  engine::ObjectRef filled;        // the filled star, shown once the level is finished
-  engine::ObjectRef sparkle;       // shown over a newly filled star, playing its clip
-  std::string clip = "star won";   // played by the filled star as it first shows
-  engine::SoundRef twinkle;        // heard with it
+  int level = 1;                  // the level of the card's chain it stands for, counted from 1
+  engine::ObjectRef filled;       // the filled star, shown once the level is finished
+  engine::ObjectRef sparkle;      // shown over a newly filled star, playing its clip
+  std::string clip = "star won";  // played by the filled star as it first shows
+  engine::SoundRef twinkle;       // heard with it
 
   static void reflect(engine::Fields<ChooserStar>& f) {
     f.field("level", &ChooserStar::level)

@@ -164,7 +164,6 @@ TEST(Sticker, IsWonOnceAndShownOnItsButtonFromThenOn) {
   EXPECT_TRUE(stickerOn(*sim, "Winter")->activeInHierarchy());
 }
 
-
 namespace stars {
 
 // The star of `level` on the card of `button`, and its filled star and sparkle.

@@ -135,11 +135,11 @@ struct Decoration {
   friend void PrintTo(const Decoration& d, std::ostream* os) { *os << d.scene << " " << d.name; }
 };
 constexpr Decoration kOnceSilent[] = {
-    {"MainMenu", "title"},        {"Pizza", "towel"},           {"Pizza", "rolling_pin"}, {"Pizza", "pie"},
-    {"pizza_2", "towel"},         {"pizza_2", "rolling_pin"},   {"pizza_2", "pie"},       {"pizza_3", "towel"},
-    {"pizza_3", "rolling_pin"},   {"pizza_3", "pie"},           {"toys_1", "picture_frame"}, {"toys_1", "window"},
-    {"toys_2", "garland"},        {"toys_3", "picture_frame"},  {"fruit_2", "rainbow"},   {"fruit_3", "bush"},
-    {"feeding_1", "barn"},        {"feeding_2", "barn"},
+    {"MainMenu", "title"},      {"Pizza", "towel"},          {"Pizza", "rolling_pin"},    {"Pizza", "pie"},
+    {"pizza_2", "towel"},       {"pizza_2", "rolling_pin"},  {"pizza_2", "pie"},          {"pizza_3", "towel"},
+    {"pizza_3", "rolling_pin"}, {"pizza_3", "pie"},          {"toys_1", "picture_frame"}, {"toys_1", "window"},
+    {"toys_2", "garland"},      {"toys_3", "picture_frame"}, {"fruit_2", "rainbow"},      {"fruit_3", "bush"},
+    {"feeding_1", "barn"},      {"feeding_2", "barn"},
 };
 
 class OnceSilent : public ::testing::TestWithParam<Decoration> {};

@@ -70,8 +70,8 @@ TEST_P(EveryScene, EveryTapOnADecorationOrTheGroundIsAnswered) {
     const engine::GameObject* hit = sim->world().hitTest(at);
     const Spot spot = spotOf(hit);
     if (spot == Spot::Play) continue;
-    const std::string where = (hit ? hit->name() : std::string("the ground")) + " at (" + std::to_string(at.x) +
-                              ", " + std::to_string(at.y) + ")";
+    const std::string where = (hit ? hit->name() : std::string("the ground")) + " at (" + std::to_string(at.x) + ", " +
+                              std::to_string(at.y) + ")";
     sim->events().events.clear();
     sim->press(at);
     sim->frames(1);
