@@ -8,8 +8,10 @@
 #include "navigation/chooser_star.h"
 #include "navigation/chooser_sticker.h"
 #include "navigation/close_panel.h"
+#include "navigation/gate_card.h"
 #include "navigation/gate_key.h"
 #include "navigation/gate_question.h"
+#include "navigation/gate_rest_sign.h"
 #include "navigation/home.h"
 #include "navigation/language_button.h"
 #include "navigation/main_menu.h"
@@ -31,9 +33,11 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<ClosePanel>("ClosePanel");
   registry.add<GateQuestion>("GateQuestion");
   registry.add<GateKey>("GateKey");
+  registry.add<GateCard>("GateCard");
+  registry.add<GateRestSign>("GateRestSign");
   registry.add<LanguageButton>("LanguageButton");
   registry.add<OpenPanel>("OpenPanel");
-  registry.addProgramReset([] { GateQuestion::resetRest(); });
+  registry.addProgramReset([] { GateQuestion::resetGate(); });
 }
 
 }  // namespace game

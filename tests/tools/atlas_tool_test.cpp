@@ -90,7 +90,7 @@ TEST_F(GameAtlas, IndexListsExactlyTheRecipeSprites) {
 
   // Names the scenes rely on.
   for (const char* name : {"cat", "cow", "dog", "monkeyKing", "rat", "rabbit", "bell", "did", "toy", "toy1", "boots",
-                           "orange", "apple", "grapes", "title", "q_7_plus_5", "ans_12", "gate_caption@en"}) {
+                           "orange", "apple", "grapes", "title", "digit_word_4@de", "ans_12", "gate_caption@en"}) {
     EXPECT_TRUE(listed.count(name)) << name;
   }
 }
