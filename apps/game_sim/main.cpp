@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,14 +107,12 @@ int main(int argc, char** argv) {
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);
   } else {
-    // Read as it runs (a script may be long); one that cannot be opened, or a folder,
-    // is read once more for the reason.
-    std::ifstream in(*script);
-    if (!in || std::filesystem::is_directory(*script)) {
-      int error = 0;
-      (void)engine::readFile(*script, &error);
-      return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
-    }
+    // Read whole first, through the reader every file goes through: a FIFO or a device
+    // named as the script is refused at once instead of waited on.
+    engine::ReadError error;
+    const std::optional<std::string> text = engine::readFile(*script, engine::readLimit::kScript, &error);
+    if (!text) return fail(*script + ": the script cannot be read (" + error.reason + ")");
+    std::istringstream in(*text);
     status = sim.runScript(in);
   }
   std::cout.flush();

@@ -1,9 +1,8 @@
 #include "platform/sdl/data_folders.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
+
+#include "engine/read_file.h"
 
 namespace desktop {
 
@@ -15,11 +14,9 @@ std::string joined(const std::string& dir, const std::string& rest) {
 
 // Why `file` cannot be read, or nothing when it can.
 std::optional<std::string> unreadable(const std::string& file) {
-  errno = 0;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return std::generic_category().message(errno ? errno : ENOENT);
-  std::fclose(f);
-  return std::nullopt;
+  engine::ReadError error;
+  if (engine::readFile(file, engine::readLimit::kContent, &error)) return std::nullopt;
+  return error.reason;
 }
 
 // The folder: `option` when given, else the first of `places` holding `marker`. When none

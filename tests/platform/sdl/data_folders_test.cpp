@@ -95,12 +95,12 @@ TEST_F(DataFoldersTest, NothingFoundNamesEveryFileLookedForAndWhy) {
   };
   const Case cases[] = {
       {{},
-       {"no content found", at("prefix/share/little-sorters/content/scenes/scenes.json") + ": No such file or directory",
-        at("checkout/content/scenes/scenes.json") + ": No such file or directory", "--content DIR"}},
+       {"no content found", at("prefix/share/little-sorters/content/scenes/scenes.json") + ": not found",
+        at("checkout/content/scenes/scenes.json") + ": not found", "--content DIR"}},
       {{"checkout/content/scenes/scenes.json"},
-       {"no assets found", at("prefix/bin/assets/atlas.json") + ": No such file or directory",
-        at("prefix/share/little-sorters/assets/atlas.json") + ": No such file or directory",
-        at("build/assets/atlas.json") + ": No such file or directory", "--assets DIR"}},
+       {"no assets found", at("prefix/bin/assets/atlas.json") + ": not found",
+        at("prefix/share/little-sorters/assets/atlas.json") + ": not found",
+        at("build/assets/atlas.json") + ": not found", "--assets DIR"}},
   };
   for (const Case& c : cases) {
     fs::remove_all(root_);
