@@ -12,6 +12,7 @@
 #include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
+#include "platform/common/file_preferences.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
       return fail(std::string("only one script may be given\n") + kUsage, 2);
     }
   }
+
+  if (options.prefsFile)
+    if (auto why = platform::preferencesPathProblem(*options.prefsFile)) return fail(*why);
 
   engine::Registry registry;
   game::registerGame(registry);

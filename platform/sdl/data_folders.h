@@ -35,4 +35,15 @@ struct DataPlaces {
                                                                      const std::optional<std::string>& assetsOption,
                                                                      const DataPlaces& places);
 
+// The game's per-user data folder under the XDG rules, ending in '/':
+// "$XDG_DATA_HOME/LittleSorters/little-sorters/" where XDG_DATA_HOME is an absolute path,
+// else (unset, empty or relative, all of which the rules say to ignore)
+// "$HOME/.local/share/LittleSorters/little-sorters/"; nothing when HOME is not an absolute
+// path either. The arguments are the variables' values, null when unset.
+[[nodiscard]] std::optional<std::string> xdgDataFolder(const char* xdgDataHome, const char* home);
+
+// Makes `folder` and each folder above it that is missing, for this user alone (0700);
+// "" when it is there, else why it is not.
+[[nodiscard]] std::string makeFolders(const std::string& folder);
+
 }  // namespace desktop
