@@ -222,7 +222,7 @@ bool FilePreferences::moveAside(const std::string& target, const std::string& wh
     refusedWrite_ = true;
     return false;
   }
-  diag_.warn(path_ + ": preferences file " + why + "; moved it to " + aside + " and wrote a new one");
+  diag_.warn(path_ + ": preferences file " + why + "; moved it to " + aside + ", and a new one is written");
   return true;
 }
 

@@ -9,10 +9,12 @@
 // moved aside ("<file>.damaged-<UTC time>") with one message saying why and where.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "engine/read_file.h"
 #include "engine/services.h"
