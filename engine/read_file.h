@@ -16,7 +16,7 @@ namespace engine {
 namespace readLimit {
 inline constexpr std::size_t kPreferences = std::size_t{1} << 20;  // a few hundred bytes in use
 inline constexpr std::size_t kSettings = std::size_t{1} << 20;     // under a kilobyte in use
-inline constexpr std::size_t kContent = std::size_t{16} << 20;     // scenes, prefabs, recipes, atlas index: 35 KB at most
+inline constexpr std::size_t kContent = std::size_t{16} << 20;     // scenes, recipes, atlas index: 35 KB at most
 inline constexpr std::size_t kScript = std::size_t{64} << 20;      // test and bench scripts: a few KB
 inline constexpr std::size_t kAtlasPage = std::size_t{32} << 20;   // 340 KB at most
 }  // namespace readLimit

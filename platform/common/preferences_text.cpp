@@ -71,7 +71,9 @@ std::string listed(const std::vector<std::string>& keys) {
   return out;
 }
 
-std::string quoted(const std::string& key) { return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string quoted(const std::string& key) {
+  return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -98,9 +100,10 @@ ParsedPreferences parsePreferences(std::string_view text) {
   }
   std::vector<std::string> notText, notUtf8;
   for (const auto& [key, value] : j.items()) {
-    const bool marked = badBytes && (key.find(kReplacement) != std::string::npos ||
-                                     (value.is_string() && value.get_ref<const std::string&>().find(kReplacement) !=
-                                                               std::string::npos));
+    const bool marked =
+        badBytes &&
+        (key.find(kReplacement) != std::string::npos ||
+         (value.is_string() && value.get_ref<const std::string&>().find(kReplacement) != std::string::npos));
     if (marked) {
       notUtf8.push_back(quoted(key));
     } else if (!value.is_string()) {

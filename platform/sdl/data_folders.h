@@ -1,7 +1,8 @@
 // Where the desktop game finds its content (scenes, prefabs, recipes) and its assets
 // (the atlas index and pages): the folders named on the command line, else where
 // `cmake --install` or the package put them (relative to the program, so that any install
-// prefix works), else the build folder's.
+// prefix works), else the build folder's. And where its per-user data (the preferences)
+// lives on a system that follows the XDG rules.
 #pragma once
 
 #include <optional>

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 fuzz::Stats stats("preferences");
 
 const std::string& filePath() {
@@ -117,8 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
                                                unsigned seed) {
-  const auto accepts = [](std::string_view text) {
-    return platform::parsePreferences(text).problem.empty();
-  };
+  const auto accepts = [](std::string_view text) { return platform::parsePreferences(text).problem.empty(); };
   return fuzz::mutateJson(data, size, maxSize, seed, words(), 6, accepts);
 }

@@ -135,8 +135,9 @@ TEST(OddFiles, EachFileOfTheStartRefusesThemWithTheFileAndTheReason) {
       const std::string message =
           startFault(dir.string(), r.settings ? std::optional<std::string>(r.file.string()) : std::nullopt);
       // A missing prefab is named by the scene that asks for it.
-      const bool named = message.rfind(r.file.string() + ": ", 0) == 0 ||
-                         (c.odd == oddfiles::Odd::Missing && message.find(r.file.string() + " not found") != std::string::npos);
+      const bool named =
+          message.rfind(r.file.string() + ": ", 0) == 0 ||
+          (c.odd == oddfiles::Odd::Missing && message.find(r.file.string() + " not found") != std::string::npos);
       EXPECT_TRUE(named) << r.what << ", " << c.what << ": " << message;
       EXPECT_NE(message.find(c.reason), std::string::npos) << r.what << ", " << c.what << ": " << message;
       if (c.odd == oddfiles::Odd::TooBig) {

@@ -28,7 +28,8 @@ TEST(AtlasOddFiles, TheIndexAndAPageRefuseThemWithTheFileAndTheReason) {
     for (const oddfiles::OddCase& c : oddfiles::kOddCases) {
       fs::remove_all(dir);
       fs::create_directories(dir);
-      std::ofstream(dir / "atlas.json") << R"({"width": 2, "height": 2, "sprites": {"dot": {"x": 0, "y": 0, "w": 2, "h": 2}}})";
+      std::ofstream(dir / "atlas.json")
+          << R"({"width": 2, "height": 2, "sprites": {"dot": {"x": 0, "y": 0, "w": 2, "h": 2}}})";
       desktop::Image sheet;
       sheet.width = sheet.height = 2;
       sheet.rgba.assign(16, 200);
