@@ -202,6 +202,8 @@ void FilePreferences::set(std::string_view key, std::string_view value) {
     // Nothing of it is known: what this program holds is written, the file kept aside.
     current = values_;
     canWrite = moveAside(target, "cannot be read: " + error.reason);
+  } else if (!readFrom_) {
+    current = values_;  // no file was ever seen: what earlier changes that could not be written left
   }
   current[std::string(key)] = std::string(value);
   values_ = std::move(current);

@@ -156,6 +156,21 @@ TEST(DamagedPreferences, APathThatIsALinkIsWrittenThrough) {
   }
 }
 
+// Where no file can be written (its folder is missing), every change is still kept
+// while the program runs, and the failure named.
+TEST(DamagedPreferences, ChangesThatCannotBeWrittenAreKeptWhileTheProgramRuns) {
+  const fs::path file = damageFolder("nowhere") / "missing" / "preferences.json";
+  platform::StderrDiagnostics diag(false);
+  platform::FilePreferences prefs(file.string(), diag);
+  prefs.set("Music", "no");
+  prefs.set("Sticker.Fruit", "new");
+  EXPECT_EQ(prefs.get("Music"), "no");
+  EXPECT_EQ(prefs.get("Sticker.Fruit"), "new");
+  ASSERT_FALSE(diag.warnings.empty());
+  EXPECT_EQ(diag.warnings[0].rfind(file.string() + ": preferences cannot be written (not found)", 0), 0u)
+      << diag.warnings[0];
+}
+
 // A folder, a FIFO or a device can never hold the preferences: refused with the reason,
 // at once (a FIFO was once opened for reading and waited on for ever), and never written.
 TEST(DamagedPreferences, APathThatCanNeverHoldTheFileIsRefused) {
