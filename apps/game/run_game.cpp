@@ -149,7 +149,9 @@ int runLocated(const desktop::LaunchOptions& options) {
                 " names (the atlas is built from another recipe: build the game_assets target)");
   settings.device = options.device.value_or(desktop::systemDeviceKind());
 
-  const std::unique_ptr<engine::PreferenceStore> prefs = makePreferences(options, diag);
+  auto madePrefs = makePreferences(options, diag);
+  if (auto* e = std::get_if<std::string>(&madePrefs)) return stop(*e);
+  const std::unique_ptr<engine::PreferenceStore> prefs = std::move(std::get<0>(madePrefs));
   desktop::RecipeSource recipe = desktop::recipeInHand(std::move(sounds));
   if (!style.soundsWithContent)
     recipe = [dir = findContentDir(options.contentDir)]() -> std::variant<synth::SoundRecipe, std::string> {

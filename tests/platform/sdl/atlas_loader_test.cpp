@@ -265,7 +265,7 @@ TEST(AtlasIndexReading, TheGamesAtlasIsReadAsItsDocumentSays) {
   // The game's own index against its document, read here with nlohmann::json: every page
   // and picture is where the file says.
   const std::string file = std::string(GAME_ASSETS_DIR) + "/atlas.json";
-  const auto text = engine::readFile(file);
+  const auto text = engine::readFile(file, engine::readLimit::kContent);
   ASSERT_TRUE(text) << file;
   const auto parsed = desktop::parseAtlasIndex(*text, file);
   ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(parsed)) << std::get<desktop::AtlasError>(parsed).message;
