@@ -11,6 +11,7 @@
 #include "game_settings/settings_service.h"
 #include "platform/common/file_preferences.h"
 #include "platform/common/memory_preferences.h"
+#include "platform/common/option_numbers.h"
 #include "scripting/object_description.h"
 
 namespace headless {
@@ -21,11 +22,9 @@ std::optional<AdsBehaviour> parseAdsOption(std::string_view text) {
   if (text == "ready") return AdsBehaviour{HeadlessAds::Mode::Ready, 0};
   if (text == "never") return AdsBehaviour{HeadlessAds::Mode::Never, 0};
   if (text.rfind("after:", 0) == 0) {
-    const std::string num(text.substr(6));
-    char* end = nullptr;
-    const double s = std::strtod(num.c_str(), &end);
-    if (num.empty() || end != num.c_str() + num.size() || !std::isfinite(s) || s < 0) return std::nullopt;
-    return AdsBehaviour{HeadlessAds::Mode::After, s};
+    const auto s = platform::parseDecimal(text.substr(6), 0, kLongestAdWait);
+    if (!s) return std::nullopt;
+    return AdsBehaviour{HeadlessAds::Mode::After, *s};
   }
   return std::nullopt;
 }

@@ -27,6 +27,8 @@ struct AdsBehaviour {
   HeadlessAds::Mode mode = HeadlessAds::Mode::Ready;
   double after = 0;
 };
+// The longest --ads after:SECONDS: a day, as long as a script's longest wait.
+inline constexpr double kLongestAdWait = 86400;
 // Parses --ads: "ready", "never" or "after:SECONDS".
 [[nodiscard]] std::optional<AdsBehaviour> parseAdsOption(std::string_view text);
 
