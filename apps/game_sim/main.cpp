@@ -49,6 +49,9 @@ int fail(const std::string& message, int status = 1) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The streams keep their own buffers: a line that cannot be written fails in the write
+  // that found it out, with the system's reason still in errno.
+  std::ios::sync_with_stdio(false);
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
   game::DeviceKind device = game::DeviceKind::Android;
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
     }
     status = sim.runScript(in);
   }
-  std::cout.flush();
+  if (!sim.events().flush())
+    return fail("standard output: the events cannot be written (" + sim.events().outputError() + "); stopped");
   return status;
 }

@@ -91,6 +91,15 @@ void Simulator::restart() {
 }
 
 bool Simulator::frame(double dt) {
+  // Events that can no longer be written end the run: nobody would see what follows.
+  // They are written out every few thousand frames (milliseconds), so that a long wait
+  // finds that out at once and not when it ends.
+  constexpr long long kFramesPerFlush = 4096;
+  if (++framesSinceFlush_ >= kFramesPerFlush) {
+    framesSinceFlush_ = 0;
+    events_.flush();
+  }
+  if (!events_.outputError().empty()) return false;
   world_->step(dt);
   return true;
 }
@@ -108,7 +117,10 @@ void Simulator::emitError(const std::string& text) {
 }
 
 int Simulator::runScript(std::istream& in) {
-  const scripting::ScriptEnd end = script_.runScript(in);
+  // The events so far are written out before the next line is read (a program that
+  // feeds the script line by line sees them at once); once they cannot be, no more lines run.
+  const scripting::ScriptEnd end =
+      script_.runLines([&](std::string& line) { return events_.flush() && static_cast<bool>(std::getline(in, line)); });
   if (end.why != scripting::ScriptEnd::Why::BadLine) return 0;
   emitError("line " + std::to_string(end.line) + ": " + end.error);
   return 2;
