@@ -182,7 +182,7 @@ void SdlBackend::redrawExposed() {
   redrawWhole();
   // The loop draws nothing while the game is away or still: what covered the window
   // would stay on it until then (without a compositor nobody else keeps the pixels).
-  if (clock_.marked("first_present") && firstPageIn_) presentIfChanged();
+  if (clock_.marked("first_present") && firstPageIn()) presentIfChanged();
 }
 
 void SdlBackend::handle(const SDL_Event& e) {

@@ -59,8 +59,6 @@ class WindowEvents : public ::testing::Test {
         clock_, false);
     backend_->attach(sim_->world(), ads_);
     // The first frames, as the loop runs them: the level is in and on the screen.
-    SDL_Event none{};
-    backend_->handle(none);
     for (int i = 0; i < 3; ++i) {
       backend_->step(1.0 / 60);
       backend_->present();
