@@ -152,20 +152,37 @@ bool SdlBackend::firstPageIn() {
   return true;
 }
 
-void SdlBackend::setAway(bool focusLost, bool hidden) {
-  const bool wasAway = away();
-  focusLost_ = focusLost;
+void SdlBackend::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
   hidden_ = hidden;
-  if (away() == wasAway || scripted_) return;  // a script runs on regardless; see beginLoop()
-  audio_.suspend(away());
-  if (away()) {
-    // The release will never come: let go now (it reaches the game in its next frame).
-    router_.handle({PointerInput::Kind::Cancel, 0, {}});
-    mouseHeld_ = false;
+  if (scripted_) return;  // a script runs on regardless; see beginLoop()
+  audio_.suspend(hidden_);
+  if (hidden_) {
+    letGo();
   } else {
     lastFrame_ = SDL_GetPerformanceCounter();  // the time away does not count
     idle_.wake();
   }
+}
+
+void SdlBackend::focusLost() {
+  // Time and sound go on: another window has the focus, which on a display without a
+  // window manager may never come back by itself. Only a press is let go, as its
+  // release may go to the other window.
+  if (!scripted_) letGo();
+}
+
+void SdlBackend::letGo() {
+  // The release will never come: let go now (it reaches the game in its next frame).
+  router_.handle({PointerInput::Kind::Cancel, 0, {}});
+  mouseHeld_ = false;
+}
+
+void SdlBackend::redrawExposed() {
+  redrawWhole();
+  // The loop draws nothing while the game is away or still: what covered the window
+  // would stay on it until then (without a compositor nobody else keeps the pixels).
+  if (clock_.marked("first_present") && firstPageIn()) presentIfChanged();
 }
 
 void SdlBackend::handle(const SDL_Event& e) {
@@ -185,30 +202,30 @@ void SdlBackend::handle(const SDL_Event& e) {
       quit_ = true;
       return;
     case SDL_APP_WILLENTERBACKGROUND:
-      setAway(focusLost_, true);
+      setHidden(true);
       return;
     case SDL_APP_DIDENTERFOREGROUND:
-      setAway(focusLost_, false);
+      setHidden(false);
       return;
     case SDL_WINDOWEVENT:
       if (e.window.windowID != window_.id()) return;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          setAway(true, hidden_);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          setAway(false, hidden_);
+          focusLost();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          setAway(focusLost_, true);
+          setHidden(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          setAway(focusLost_, false);
+          setHidden(false);
           break;
-        default:  // resized, exposed, moved: draw again
+        case SDL_WINDOWEVENT_EXPOSED:
+          redrawExposed();
+          break;
+        default:  // resized, moved, focus gained: draw again
           redrawWhole();
           break;
       }

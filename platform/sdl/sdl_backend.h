@@ -1,6 +1,7 @@
 // The desktop port: the game in an SDL window. SDL's events feed the world's pointer
 // (touch and mouse, one primary pointer) and the window's state (away while hidden or
-// unfocused: no frames, no sound); the draw list goes out through SDL's renderer; sound
+// minimised: no frames, no sound; a lost focus only lets a press go; an exposed window
+// is drawn again at once); the draw list goes out through SDL's renderer; sound
 // through SDL's audio device. Its own loop sleeps while nothing moves and wakes for input
 // or the next timed routine.
 //
@@ -120,7 +121,8 @@ class SdlBackend : public platform::Backend {
   // The loop begins: the time before does not count, and a window that went away while
   // a script ran now pauses the sound.
   void beginLoop();
-  [[nodiscard]] bool away() const noexcept { return focusLost_ || hidden_; }
+  // Hidden or minimised: no frames, no sound. A window without the focus is not away.
+  [[nodiscard]] bool away() const noexcept { return hidden_; }
   [[nodiscard]] double secondsSince(Uint64 counter) const;
   [[nodiscard]] engine::World& world() noexcept { return *world_; }
   [[nodiscard]] AudioDevice& audioDevice() noexcept { return audio_; }
@@ -132,7 +134,12 @@ class SdlBackend : public platform::Backend {
   bool fullRedraw_ = false;
 
  private:
-  void setAway(bool focusLost, bool hidden);
+  void setHidden(bool hidden);
+  void focusLost();
+  // Lets go of a press whose release will not come.
+  void letGo();
+  // Part of the window was uncovered: it is drawn whole and presented now, paused or not.
+  void redrawExposed();
   void remakeGraphics();
   [[nodiscard]] Activity activity() const;
 
@@ -181,7 +188,6 @@ class SdlBackend : public platform::Backend {
   bool firstPageIn_ = false;
   int exitStatus_ = 0;
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
-  bool focusLost_ = false;
   bool hidden_ = false;
 };
 
