@@ -19,7 +19,11 @@ std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, deskto
                                                  engine::PreferenceStore& prefs, engine::Diagnostics& diag,
                                                  desktop::RecipeSource sounds, desktop::StartClock& clock,
                                                  bool startTimes) {
-  return std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
+  auto backend =
+      std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
+  // Closed while quiet, SDL's sound device stops waking the program for every buffer.
+  backend->setSoundRests(true);
+  return backend;
 }
 
 }  // namespace game

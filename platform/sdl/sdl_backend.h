@@ -78,6 +78,8 @@ class SdlBackend : public platform::Backend {
   void setScripted(bool on) override { scripted_ = on; }
   // Every frame drawn whole, changed or not (--full-redraw, to compare with).
   void setFullRedraw(bool on) noexcept { fullRedraw_ = on; }
+  // The sound device closes while nothing sounds (see AudioDevice::restWhenQuiet).
+  void setSoundRests(bool on) { audio_.restWhenQuiet(on); }
   [[nodiscard]] std::string screenshot(const std::string& path) override;
   [[nodiscard]] platform::LoopOwner loopOwner() const noexcept override { return platform::LoopOwner::Program; }
   void runLoop() override;
