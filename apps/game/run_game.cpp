@@ -86,8 +86,14 @@ int runLocated(const desktop::LaunchOptions& options) {
   desktop::StartClock clock;
   engine::Registry registry;
   registerGame(registry);
-  auto checking = std::async(style.contentOnThread ? std::launch::async : std::launch::deferred, checkContent,
-                             std::cref(options), std::cref(registry), style);
+  // The check's thread starts once SDL is up: the first thread turns on the C library's
+  // locking of every stream, and SDL's start on X11 reads the input method's compose
+  // table a character at a time (a few milliseconds more, locked, than alone).
+  std::future<std::variant<TimedContent, std::string>> checking;
+  const auto startChecking = [&] {
+    checking = std::async(style.contentOnThread ? std::launch::async : std::launch::deferred, checkContent,
+                          std::cref(options), std::cref(registry), style);
+  };
   // A bad content file is reported before anything else, as when it was checked first;
   // either way before the first frame.
   std::optional<std::variant<TimedContent, std::string>> checked;
@@ -104,7 +110,9 @@ int runLocated(const desktop::LaunchOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return stop(std::string("cannot start SDL: ") + SDL_GetError());
+  const std::string sdlError = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? "" : SDL_GetError();
+  startChecking();
+  if (!sdlError.empty()) return stop("cannot start SDL: " + sdlError);
   clock.mark("sdl_init");
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
