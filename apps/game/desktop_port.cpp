@@ -6,7 +6,11 @@
 
 namespace game {
 
-desktop::SdlStyle portStyle() { return {}; }
+desktop::SdlStyle portStyle() {
+  desktop::SdlStyle style;
+  style.firstPageAhead = true;
+  return style;
+}
 
 std::unique_ptr<engine::PreferenceStore> makePreferences(const desktop::LaunchOptions& options,
                                                          engine::Diagnostics& diag) {

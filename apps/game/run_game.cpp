@@ -19,6 +19,7 @@
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/graphics.h"
+#include "platform/sdl/page_read_ahead.h"
 #include "platform/sdl/start_clock.h"
 #include "platform/sdl/window.h"
 
@@ -129,6 +130,10 @@ int runLocated(const desktop::LaunchOptions& options) {
   if (auto* e = std::get_if<desktop::AtlasError>(&atlas)) return stop(e->message);
   const desktop::AtlasIndex& index = std::get<desktop::AtlasIndex>(atlas);
   clock.mark("atlas");
+  // Decoding the first page overlaps opening the window and making its renderer.
+  std::unique_ptr<desktop::PageSource> firstPages;
+  if (style.firstPageAhead)
+    firstPages = std::make_unique<desktop::PageReadAhead>(assets, index, 0, style.pages(assets, index));
 
   auto window =
       desktop::Window::open("Little Sorters", options.width, options.height, options.fullscreen, &clock, style.window);
@@ -137,7 +142,7 @@ int runLocated(const desktop::LaunchOptions& options) {
   if (SDL_RendererInfo info{}; SDL_GetRendererInfo(win.renderer(), &info) == 0 && info.name)
     clock.setRenderer(info.name);
   // The first atlas page goes up now, the others when first drawn.
-  auto graphics = desktop::Graphics::open(win, index, assets, style.remake, diag, style.pages);
+  auto graphics = desktop::Graphics::open(win, index, assets, style.remake, diag, style.pages, std::move(firstPages));
   if (auto* e = std::get_if<std::string>(&graphics)) return stop(*e);
   clock.mark("textures");
   // The window's icon, cut from its page (whose pixels go right after).

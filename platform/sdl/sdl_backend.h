@@ -37,6 +37,8 @@ struct SdlStyle {
   // How much of the window a reset graphics device makes again.
   Window::Remake remake = Window::Remake::Renderer;
   PageSourceMaker pages = assetPages;
+  // The first page is decoded on a thread of its own while the window opens.
+  bool firstPageAhead = false;
   // A missing display stops the game at once, with a screenshot too: drawing unseen
   // must be asked for by name (SDL_VIDEODRIVER).
   bool checkDisplay = true;
