@@ -97,18 +97,16 @@ void AudioDevice::fill(void* self, Uint8* stream, int bytes) {
 void AudioDevice::play(const std::string& clip, float volume) {
   if (!bank_ || paused_) return;
   auto c = bank_->get(clip);
-  if (!device_) {
-    // Resting: the device opens paused, takes the clip, and only then asks for its first
-    // buffer, which begins with the clip's first sample.
-    if (!rests_ || away_ || !c || !openDevice(rate_, false)) return;
-    mixer_.play(std::move(c), volume);
-    lastHeard_ = now();
-    SDL_PauseAudioDevice(device_, 0);
-    return;
-  }
+  // Resting, the device opens paused, takes the clip, and only then asks for its first
+  // buffer, which begins with the clip's first sample.
+  const bool reopened = !device_;
+  if (reopened && (!rests_ || away_ || !c || !openDevice(rate_, false))) return;
   lastHeard_ = now();
-  DeviceLock lock(device_);
-  mixer_.play(std::move(c), volume);
+  {
+    DeviceLock lock(device_);
+    mixer_.play(std::move(c), volume);
+  }
+  if (reopened) SDL_PauseAudioDevice(device_, 0);
 }
 
 void AudioDevice::setPaused(bool paused) {

@@ -84,8 +84,7 @@ class AudioDevice final : public engine::AudioOutput {
   // Opens SDL's device at the clips' rate, paused; false (after one warning) when it cannot.
   bool openDevice(int rate, bool allowOtherRate);
   void closeDevice();
-  // The device is wanted open: something is held in a voice, the sound is on and the
-  // window is here.
+  // Whether a voice holds a clip (playing, or held by a pause).
   [[nodiscard]] bool voicesWaiting() const;
   [[nodiscard]] double now() const;
 
