@@ -8,6 +8,7 @@
 #include "mechanics/hint_hand.h"
 #include "mechanics/not_this_one.h"
 #include "mechanics/poke_reaction.h"
+#include "mechanics/touch_ripple.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<ToyAnim>("ToyAnim");
   registry.add<NewBehaviourScript>("NewBehaviourScript");
   registry.add<PokeReaction>("PokeReaction");
+  registry.add<TouchRipple>("TouchRipple");
   registry.add<Celebration>("Celebration");
   registry.add<HintHand>("HintHand");
   registry.add<NotThisOne>("NotThisOne");

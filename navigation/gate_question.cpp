@@ -1,17 +1,22 @@
 #include "navigation/gate_question.h"
 
-#include <limits>
+#include <sstream>
 
 #include "engine/components.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "navigation/gate_answer.h"
 
 namespace game {
 
 namespace {
 
-// Game time until which the gate rests; class-wide, as every question panel shares the rest.
-double restsUntil = -std::numeric_limits<double>::infinity();
+// What every question panel shares, for the whole program: the rest and the last answer.
+struct GateState {
+  GateRest rest;
+  int previousAnswer = -1;
+};
+GateState gate;
 
 // A key's wrong-answer mark: its child named "mark", with a sprite renderer.
 engine::GameObject* markOf(const engine::GameObject& key) {
@@ -27,19 +32,58 @@ void hideMarksBelow(const engine::GameObject& o) {
   }
 }
 
+// True when `language` ("ar", "ar_EG") is one of the codes listed in `list` ("ar fa").
+// A slot's ring: its child named "next".
+engine::GameObject* ringOf(const engine::GameObject& slot) {
+  for (engine::GameObject* c : slot.children())
+    if (c->name() == "next") return c;
+  return nullptr;
+}
+
+bool listed(const std::string& list, const std::string& language) {
+  const std::string base = language.substr(0, language.find('_'));
+  std::istringstream codes(list);
+  for (std::string code; codes >> code;)
+    if (code == language || code == base) return true;
+  return false;
+}
+
 }  // namespace
 
-bool GateQuestion::resting(const engine::World& world) noexcept { return world.time() < restsUntil; }
+const GateRest& GateQuestion::rest() noexcept { return gate.rest; }
 
-void GateQuestion::resetRest() noexcept { restsUntil = -std::numeric_limits<double>::infinity(); }
+bool GateQuestion::resting(const engine::World& world) noexcept { return gate.rest.resting(world.time()); }
+
+void GateQuestion::resetGate() noexcept { gate = GateState{}; }
 
 std::string GateQuestion::digitSprite(int digit) { return "digit_" + std::to_string(digit); }
 
+std::string GateQuestion::wordSprite(int digit) { return "digit_word_" + std::to_string(digit); }
+
+std::size_t GateQuestion::column(std::size_t i) const { return fromTheRight_ ? answer_.size() - 1 - i : i; }
+
+void GateQuestion::ringNextSlot() {
+  const std::size_t next = typed_.size() < answer_.size() ? column(typed_.size()) : slots.size();
+  for (std::size_t at = 0; at < slots.size(); ++at)
+    if (engine::GameObject* slot = world().find(slots[at]))
+      if (engine::GameObject* ring = ringOf(*slot)) ring->setActive(at == next);
+}
+
 void GateQuestion::ask() {
+  gate.previousAnswer = drawGateAnswer(world(), gate.previousAnswer);
+  answer_ = gateAnswerDigits(gate.previousAnswer);
+  fromTheRight_ = listed(rightToLeft, world().language());
   typed_.clear();
   closing_ = false;
+  for (std::size_t i = 0; i < answer_.size(); ++i) {
+    const std::size_t at = column(i);
+    if (at >= words.size()) continue;
+    if (engine::GameObject* word = world().find(words[at]); word && word->sprite())
+      word->sprite()->sprite = wordSprite(answer_[i] - '0');
+  }
   for (engine::ObjectRef s : slots)
     if (engine::GameObject* slot = world().find(s); slot && slot->sprite()) slot->sprite()->enabled = false;
+  ringNextSlot();
   if (engine::GameObject* u = world().find(unlock)) u->setActive(false);
   auto* pad = require(keys, "keys");
   if (!pad) return;
@@ -48,26 +92,31 @@ void GateQuestion::ask() {
   hideMarksBelow(*pad);
 }
 
-void GateQuestion::onClick() {
+void GateQuestion::onClick() { missed(); }
+
+void GateQuestion::missed() {
   if (!closing_) wrongTry(nullptr);
 }
 
 void GateQuestion::type(int digit, engine::GameObject& key) {
-  if (closing_ || typed_.size() >= answer.size()) return;
-  const char expected = answer[typed_.size()];
+  if (closing_ || typed_.size() >= answer_.size()) return;
+  const char expected = answer_[typed_.size()];
   if (digit < 0 || digit > 9 || expected != static_cast<char>('0' + digit)) {
     wrongTry(&key);
     return;
   }
-  const std::size_t at = typed_.size();
+  const std::size_t at = column(typed_.size());
   typed_ += expected;
   if (at < slots.size())
     if (engine::GameObject* slot = world().find(slots[at]); slot && slot->sprite()) {
       slot->sprite()->sprite = digitSprite(digit);
       slot->sprite()->enabled = true;
     }
-  if (typed_.size() < answer.size()) return;
-  // The whole answer: the keypad makes way for the way on.
+  ringNextSlot();
+  if (typed_.size() < answer_.size()) return;
+  // The whole answer: the count of wrong tries starts again, and the keypad makes way
+  // for the way on.
+  gate.rest.rightAnswer(world().time());
   auto* pad = require(keys, "keys");
   if (!pad) return;
   pad->setActive(false);
@@ -78,7 +127,7 @@ void GateQuestion::type(int digit, engine::GameObject& key) {
 
 void GateQuestion::wrongTry(engine::GameObject* key) {
   closing_ = true;
-  restsUntil = world().time() + kRestSeconds;
+  gate.rest.wrongTry(world().time());
   if (auto* s = require(source, "source")) s->play();
   engine::GameObject* mark = key ? markOf(*key) : nullptr;
   if (!mark) {

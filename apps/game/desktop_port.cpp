@@ -12,11 +12,12 @@ desktop::SdlStyle portStyle() {
   return style;
 }
 
-std::unique_ptr<engine::PreferenceStore> makePreferences(const desktop::LaunchOptions& options,
-                                                         engine::Diagnostics& diag) {
+std::variant<std::unique_ptr<engine::PreferenceStore>, std::string> makePreferences(
+    const desktop::LaunchOptions& options, engine::Diagnostics& diag) {
   const std::optional<std::string> file = options.prefsFile ? options.prefsFile : desktop::defaultPreferencesFile(diag);
-  if (file) return std::make_unique<platform::FilePreferences>(*file, diag);
-  return std::make_unique<platform::MemoryPreferences>();
+  if (!file) return std::make_unique<platform::MemoryPreferences>();
+  if (auto why = platform::preferencesPathProblem(*file)) return *why;
+  return std::make_unique<platform::FilePreferences>(*file, diag);
 }
 
 std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, desktop::Graphics& graphics,

@@ -129,6 +129,8 @@ int runLocated(const desktop::LaunchOptions& options) {
   auto atlas = desktop::loadAtlasIndex(assets);
   if (auto* e = std::get_if<desktop::AtlasError>(&atlas)) return stop(e->message);
   const desktop::AtlasIndex& index = std::get<desktop::AtlasIndex>(atlas);
+  if (style.checkPageFiles)
+    if (auto fault = desktop::checkAtlasPages(assets, index)) return stop(fault->message);
   clock.mark("atlas");
   // Decoding the first page overlaps opening the window and making its renderer.
   std::unique_ptr<desktop::PageSource> firstPages;
@@ -152,10 +154,17 @@ int runLocated(const desktop::LaunchOptions& options) {
           auto* image = std::get_if<desktop::Image>(&page))
         win.setIcon(desktop::Atlas{index, std::move(*image), icon->page}, *icon);
   if (const std::string* e = content()) return fail(*e);
-  auto& [catalogue, settings, sounds] = std::get<TimedContent>(*checked).content;
+  auto& [catalogue, settings, sounds, sprites] = std::get<TimedContent>(*checked).content;
+  // The scenes name only pictures of the sprite recipe; the atlas must be built from it.
+  if (const std::string* missing = desktop::firstMissingSprite(index, sprites))
+    return fail(assets + "/atlas.json: no picture \"" + *missing + "\", which " +
+                spriteRecipeFile(findContentDir(options.contentDir)) +
+                " names (the atlas is built from another recipe: build the game_assets target)");
   settings.device = options.device.value_or(desktop::systemDeviceKind());
 
-  const std::unique_ptr<engine::PreferenceStore> prefs = makePreferences(options, diag);
+  auto madePrefs = makePreferences(options, diag);
+  if (auto* e = std::get_if<std::string>(&madePrefs)) return stop(*e);
+  const std::unique_ptr<engine::PreferenceStore> prefs = std::move(std::get<0>(madePrefs));
   desktop::RecipeSource recipe = desktop::recipeInHand(std::move(sounds));
   if (!style.soundsWithContent)
     recipe = [dir = findContentDir(options.contentDir)]() -> std::variant<synth::SoundRecipe, std::string> {

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
+#include "platform/common/file_preferences.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.prefsFile)
+    if (auto why = platform::preferencesPathProblem(*options.prefsFile)) return fail(*why);
+
   engine::Registry registry;
   game::registerGame(registry);
   const std::string dir = game::findContentDir(contentDir);
@@ -98,7 +102,9 @@ int main(int argc, char** argv) {
   // broken recipe, so that a check in game-sim is a check of the game.
   auto checked = game::checkGameContent(dir, settingsFile, registry);
   if (auto* e = std::get_if<std::string>(&checked)) return fail(*e);
-  auto& [catalogue, settings, sounds] = std::get<game::CheckedContent>(checked);
+  game::CheckedContent& content = std::get<game::CheckedContent>(checked);
+  const engine::SceneCatalogue& catalogue = content.catalogue;
+  game::Settings& settings = content.settings;
   if (!catalogue.byNameOrIndex(options.start)) return fail("--start: no scene " + options.start, 2);
 
   settings.device = device;
@@ -107,14 +113,12 @@ int main(int argc, char** argv) {
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);
   } else {
-    // Read as it runs (a script may be long); one that cannot be opened, or a folder,
-    // is read once more for the reason.
-    std::ifstream in(*script);
-    if (!in || std::filesystem::is_directory(*script)) {
-      int error = 0;
-      (void)engine::readFile(*script, &error);
-      return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
-    }
+    // Read whole first, through the reader every file goes through: a FIFO or a device
+    // named as the script is refused at once instead of waited on.
+    engine::ReadError error;
+    const std::optional<std::string> text = engine::readFile(*script, engine::readLimit::kScript, &error);
+    if (!text) return fail(*script + ": the script cannot be read (" + error.reason + ")");
+    std::istringstream in(*text);
     status = sim.runScript(in);
   }
   std::cout.flush();

@@ -43,6 +43,9 @@ struct SdlStyle {
   // must be asked for by name (SDL_VIDEODRIVER).
   bool checkDisplay = true;
   bool windowIcon = true;  // the window's icon, cut from the atlas
+  // Every page file of the atlas is looked at before the first frame (one missing, a
+  // folder, cut short, not a PNG), though each is decoded only when first drawn.
+  bool checkPageFiles = true;
   // The content is checked on a second thread while SDL opens the window and the
   // graphics driver starts, which is most of the start with a software renderer.
   bool contentOnThread = true;

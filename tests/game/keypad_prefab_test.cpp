@@ -34,13 +34,13 @@ TEST(KeypadPrefab, EveryQuestionPanelIsTheOneWithItsKeypadWrittenOut) {
   ASSERT_NE(game, nullptr);
   const engine::SceneDef* menu = game->catalogue->byName("MainMenu");
   ASSERT_NE(menu, nullptr);
-  const auto text = engine::readFile(game->dir + "/scenes/main_menu.json");
-  const auto keypad = engine::readFile(game->dir + "/prefabs/gate_keypad.json");
+  const auto text = engine::readFile(game->dir + "/scenes/main_menu.json", engine::readLimit::kContent);
+  const auto keypad = engine::readFile(game->dir + "/prefabs/gate_keypad.json", engine::readLimit::kContent);
   ASSERT_TRUE(text && keypad);
 
   json scene = json::parse(*text);
-  ASSERT_EQ(writeOut(scene["objects"], "gate_keypad", json::parse(*keypad)), 5)
-      << "one keypad in each of the five panels";
+  ASSERT_EQ(writeOut(scene["objects"], "gate_keypad", json::parse(*keypad)), 2)
+      << "one keypad in each of the two panels";
   const auto parsed = engine::parseScene(scene.dump(), menu->file, engine::folderSource(game->dir), game->registry,
                                          game->catalogue->clips());
   ASSERT_TRUE(std::holds_alternative<engine::SceneDef>(parsed)) << std::get<engine::ContentError>(parsed).message;
@@ -48,7 +48,7 @@ TEST(KeypadPrefab, EveryQuestionPanelIsTheOneWithItsKeypadWrittenOut) {
 
   int keys = 0;
   for (const engine::ObjectDef& o : menu->objects) keys += o.name.rfind("key_", 0) == 0;
-  EXPECT_EQ(keys, 50) << "ten keys in each panel";
+  EXPECT_EQ(keys, 20) << "ten keys in each panel";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nav_support.h"
+#include "navigation/gate_rest.h"
 
 namespace navtest {
 namespace {
@@ -84,8 +85,12 @@ TEST(ChildHand, HalfAnHourOfRandomTouchesOpensNoStorePageAndRarelyTheInformation
   }
   EXPECT_EQ(store, 0) << "runs in which the store page opened";
   EXPECT_LE(info, 1) << "runs in which the information screen was entered";
-  // The hand did meet the questions, many times: the gate was tried, not missed.
-  EXPECT_GE(tries, 10 * kRuns) << "wrong tries at the questions";
+  // The hand did meet the questions, many times: the gate was tried, not missed. Its
+  // rests leave room for only a few tries in half an hour; the hand made at least half
+  // of those in each run on average.
+  int mostTries = 0;
+  for (double t = 0; t < kSeconds; t += game::GateRest::restAfter(mostTries)) ++mostTries;
+  EXPECT_GE(tries, kRuns * mostTries / 2) << "wrong tries at the questions, of at most " << mostTries << " a run";
   std::printf("child's hand: %d runs, store page in %d, information screen in %d, %d wrong tries at the questions\n",
               kRuns, store, info, tries);
 }

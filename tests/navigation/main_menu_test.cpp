@@ -165,7 +165,7 @@ TEST(MainMenuRate, OpensTheConfiguredAddressAndNothingElse) {
   own.storePages = game::Settings::allPages("https://apps.example.org/little-sorters");
   RealGame g("MainMenu", &own);
   g.tap(rateButton(g));
-  for (const char* name : {"rate_question_1", "rate_question_2"})
+  for (const char* name : {"rate_question_1"})
     if (g.obj(name).activeSelf()) typeAnswer(g, g.obj(name));
   g.tap(*g.activeObj("button_rate"));
   ASSERT_EQ(g.sim().links().opened.size(), 1u);
@@ -196,7 +196,7 @@ TEST(MainMenuRate, EachDeviceOpensItsOwnStoreAndWithoutOneTheRateButtonIsHidden)
     EXPECT_TRUE(g.obj("button_audio").activeInHierarchy());
     if (!hasStore) continue;
     g.tap(rateButton(g));
-    for (const char* name : {"rate_question_1", "rate_question_2"})
+    for (const char* name : {"rate_question_1"})
       if (g.obj(name).activeSelf()) typeAnswer(g, g.obj(name));
     engine::GameObject* answer = g.activeObj("button_rate");
     ASSERT_NE(answer, nullptr);

@@ -10,6 +10,7 @@
 #include "mechanics/poke_reaction.h"
 #include "nav_support.h"
 #include "navigation/close_panel.h"
+#include "navigation/gate_card.h"
 #include "navigation/gate_key.h"
 #include "navigation/gate_question.h"
 #include "navigation/main_menu.h"
@@ -43,12 +44,14 @@ bool coversTheScreen(engine::GameObject& o) {
 }
 
 // Objects a finger acts on: a collider and at least one behaviour (backdrops aside). A
-// picture that only answers a poke (a flower that wiggles) leads nowhere and is not a button.
+// picture that only answers a poke (a flower that wiggles) leads nowhere and is not a
+// button, nor is a question's card, the surface under its keys.
 std::vector<engine::GameObject*> buttons(RealGame& g) {
   std::vector<engine::GameObject*> out;
   for (engine::GameObject* o : g.world().objects()) {
     const bool onlyPoked = o->behaviours().size() == 1 && o->behaviour<game::PokeReaction>();
-    if (o->collider() && !o->behaviours().empty() && !onlyPoked && !coversTheScreen(*o)) out.push_back(o);
+    const bool card = o->behaviours().size() == 1 && o->behaviour<game::GateCard>();
+    if (o->collider() && !o->behaviours().empty() && !onlyPoked && !card && !coversTheScreen(*o)) out.push_back(o);
   }
   return out;
 }
@@ -69,13 +72,18 @@ TEST_P(MenuLayout, ButtonsAreFingerSizedOnScreenAndApart) {
     EXPECT_GE(box.y0, -5.0f);
     EXPECT_LE(box.y1, 5.0f);
   }
-  // Buttons shown together (top level, or in one panel) keep a gap between them.
+  // Buttons shown together (top level, or in one panel) keep a gap between them. A
+  // question's way on shows only once its keypad has made way: it may take the keys' place.
+  auto wayOnAndKey = [&](engine::GameObject& wayOn, engine::GameObject& key) {
+    const auto* question = root(wayOn).behaviour<game::GateQuestion>();
+    return question && g.world().find(question->unlock) == &wayOn && key.behaviour<game::GateKey>();
+  };
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       engine::GameObject* a = all[i];
       engine::GameObject* b = all[j];
       const bool together = (!a->parent() && !b->parent()) || (a->parent() && b->parent() && &root(*a) == &root(*b));
-      if (!together) continue;
+      if (!together || wayOnAndKey(*a, *b) || wayOnAndKey(*b, *a)) continue;
       const Box p = bounds(*a), q = bounds(*b);
       const float gap = std::max(std::max(q.x0 - p.x1, p.x0 - q.x1), std::max(q.y0 - p.y1, p.y0 - q.y1));
       EXPECT_GE(gap, 0.3f) << a->name() << " and " << b->name();
@@ -92,7 +100,7 @@ TEST(MenuPanels, WaitHiddenCoverTheMenuAndAskOnAKeypad) {
       EXPECT_FALSE(m->objects.empty());
       for (engine::ObjectRef r : m->objects) panels.push_back(g.world().find(r));
     }
-  ASSERT_GE(panels.size(), 4u) << "three questions before the information screen, more before the store";
+  ASSERT_GE(panels.size(), 2u) << "a question before the information screen, one before the store";
 
   int topOfMenu = -1000000;
   for (engine::GameObject* o : g.world().objects()) {
@@ -110,13 +118,17 @@ TEST(MenuPanels, WaitHiddenCoverTheMenuAndAskOnAKeypad) {
     EXPECT_LT(p->shape()->color.a, 255) << "and lets it show through";
     EXPECT_TRUE(coversTheScreen(*p)) << "the backdrop takes every press meant for the menu";
 
-    // A keypad question: a two-digit answer, ten keys with the digits 0 to 9, one way
-    // on that waits hidden, one close button.
+    // A keypad question: a word and a slot for each of three digits, ten keys with the
+    // digits 0 to 9, one way on that waits hidden, one close button.
     auto* question = p->behaviour<game::GateQuestion>();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->answer.size(), 2u);
-    EXPECT_EQ(question->answer.find_first_not_of("0123456789"), std::string::npos);
-    EXPECT_EQ(question->slots.size(), question->answer.size());
+    EXPECT_EQ(question->words.size(), 3u);
+    EXPECT_EQ(question->slots.size(), 3u);
+    for (engine::ObjectRef w : question->words) {
+      engine::GameObject* word = g.world().find(w);
+      ASSERT_NE(word, nullptr);
+      EXPECT_NE(word->sprite(), nullptr);
+    }
     std::set<int> digits;
     int keys = 0, ways = 0, closers = 0;
     std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {

@@ -78,7 +78,7 @@ engine::GameObject* below(engine::GameObject& root, const std::string& name) {
 void typeAnswer(Game& g, engine::GameObject& panel) {
   auto* question = panel.behaviour<game::GateQuestion>();
   ASSERT_NE(question, nullptr) << panel.name() << " asks no keypad question";
-  for (char digit : question->answer) {
+  for (char digit : question->answer()) {
     engine::GameObject* key = below(panel, std::string("key_") + digit);
     ASSERT_NE(key, nullptr) << "no key for " << digit;
     g.tap(*key);

@@ -276,14 +276,20 @@ export function firstQuestion(seed, button = 0) {
   const objects = scene('main_menu').objects;
   const opener = objects.filter((o) => o.name === 'button_info')[button];
   const panels = opener.behaviours.find((b) => b.class === 'MainMenu').objects;
-  const script = ['frames 2', `tap name=button_info[${button}]`, 'frames 1', ...panels.map((p) => `dump name=${p}`)];
+  const words = ['word_1', 'word_2', 'word_3'];
+  const script = ['frames 2', `tap name=button_info[${button}]`, 'frames 1', ...panels.map((p) => `dump name=${p}`),
+    ...words.map((w) => `dump name=${w}`)];
   const out = execFileSync(join(site, '..', 'native', 'game-sim'),
-    ['--content', join(root, 'content'), '--seed', String(seed), '-'], { input: `${script.join('\n')}\n`, encoding: 'utf8' });
-  const shown = out.split('\n').filter((l) => l.includes('"dump"'))
-    .map((l) => JSON.parse(l).objects[0]).filter((o) => o.active).map((o) => o.name);
+    ['--content', join(root, 'content'), '--seed', String(seed), '--locale', 'en', '-'], { input: `${script.join('\n')}\n`, encoding: 'utf8' });
+  const dumps = out.split('\n').filter((l) => l.includes('"dump"')).map((l) => JSON.parse(l).objects);
+  const shown = dumps.slice(0, panels.length).map((o) => o[0]).filter((o) => o.active).map((o) => o.name);
   if (shown.length !== 1) throw new Error(`seed ${seed}: the question shown is not clear (${shown})`);
   const panel = objects.find((o) => o.name === shown[0]);
   const question = panel.behaviours.find((b) => b.class === 'GateQuestion');
+  // The digits asked, left to right: each word's sprite is digit_word_D (game-sim draws
+  // English texts, written from the left).
+  const answer = dumps.slice(panels.length).map((matches) => matches.find((o) => o.parent === panel.name).sprite)
+    .map((sprite) => sprite.replace('digit_word_', '')).join('');
   const places = new Map();
   const walk = (made, base) => {
     const o = madeObject(made);
@@ -294,8 +300,8 @@ export function firstQuestion(seed, button = 0) {
   walk(panel, [0, 0]);
   return {
     panel: panel.name,
-    answer: question.answer,
-    keys: [...question.answer].map((d) => places.get(`key_${d}`)),
+    answer,
+    keys: [...answer].map((d) => places.get(`key_${d}`)),
     way: places.get(question.unlock.replace('./', '')),
   };
 }
