@@ -13,9 +13,10 @@
 #   the desktop game under Xvfb    start to the first drawn frame (the game's own
 #                                  --start-times: when the renderer exists, the driver's
 #                                  share) next to bare-start (bench/bare_start.c, SDL and
-#                                  the driver alone), resident memory peak with every
-#                                  scene shown, 10 s idle at the main menu (frames are
-#                                  counted by bench/present_probe.c)
+#                                  the driver alone) and their ratio, resident memory
+#                                  peak with every scene shown, 10 s idle at the main
+#                                  menu with the sound on and off: CPU, frames (counted
+#                                  by bench/present_probe.c), wakeups of every thread
 #   its drawing under Xvfb         a continuous drag at 1280x720 and the main menu's
 #                                  first 5 s, whole-process CPU and frame times
 #                                  (bench/frame_probe.c), in turns with --full-redraw
