@@ -248,13 +248,14 @@ std::vector<Row> desktopRows(const nlohmann::json& d) {
                            std::nullopt, d.value("bare_starts", nlohmann::json::array()), phase("first_present")));
   // The two in turns in one run, so the machine's load weighs on both alike.
   const std::string overBare = "desktop: start to the first drawn frame over bare-start's, medians of the same run";
-  const nlohmann::json bareStarts = d.value("bare_starts", nlohmann::json::array());
-  const auto game = why.empty() ? medianOf(ofRuns(starts, phase("first_present"))) : std::nullopt;
-  const auto bare = why.empty() ? medianOf(ofRuns(bareStarts, phase("first_present"))) : std::nullopt;
+  const nlohmann::json gameFirst = ofRuns(starts, phase("first_present"));
+  const nlohmann::json bareFirst = ofRuns(d.value("bare_starts", nlohmann::json::array()), phase("first_present"));
+  const auto game = why.empty() ? medianOf(gameFirst) : std::nullopt;
+  const auto bare = why.empty() ? medianOf(bareFirst) : std::nullopt;
   if (game && bare && *bare > 0) {
     rows.push_back(valueRow(overBare, Unit::Times, budget::kStartOverBare, *game / *bare,
-                            "(" + std::to_string(ofRuns(starts, phase("first_present")).size()) + " and " +
-                                std::to_string(ofRuns(bareStarts, phase("first_present")).size()) + " runs, in turns)"));
+                            "(" + std::to_string(gameFirst.size()) + " and " + std::to_string(bareFirst.size()) +
+                                " runs, in turns)"));
   } else {
     rows.push_back(missingRow(overBare, Unit::Times, budget::kStartOverBare, why.empty() ? "not measured" : why));
   }
