@@ -14,10 +14,11 @@
 
 namespace {
 
-// One short clip: about a tenth of a second.
+// One clip of a second: long enough that it is still sounding when a test pauses it, however
+// late the test's thread runs on a busy machine.
 synth::SoundRecipe tapRecipe() {
   return synth::parse_sound_recipe(R"({"sample_rate": 22050, "clips": [ {"name": "tap", "voices": [
-      {"dur": 0.1, "wave": "sine", "pitch": 880,
+      {"dur": 1.0, "wave": "sine", "pitch": 880,
        "env": {"attack": 0.005, "decay": 0.05, "sustain": 0.5, "release": 0.02}} ] } ]})",
                                    "test/sounds.json");
 }
