@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -27,51 +28,55 @@ class RestingDevice : public testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    device.restWhenQuiet(true);
-    ASSERT_EQ(device.open(), "");
-    ASSERT_TRUE(device.isOpen());
+    device = std::make_unique<desktop::AudioDevice>(desktop::recipeInHand(tapRecipe()), diag, [this] { return now; });
+    device->restWhenQuiet(true);
+    ASSERT_EQ(device->open(), "");
+    ASSERT_TRUE(device->isOpen());
   }
-  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+  void TearDown() override {
+    device.reset();  // its device closes before SDL's sound does
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
 
   // Frames go on while the clip sounds, the virtual clock far ahead of the real one each
   // frame, until the device has mixed the clip to its end (the real-time bound only ends
   // a run that went wrong). The device must stay open all along: no sound cut short.
   void playsToItsEnd() {
     const Uint64 give_up = SDL_GetTicks64() + 10000;
-    while (device.audible() && SDL_GetTicks64() < give_up) {
+    while (device->audible() && SDL_GetTicks64() < give_up) {
       now += 0.5;
-      device.rest();
-      ASSERT_TRUE(device.isOpen()) << "closed while the clip sounds";
+      device->rest();
+      ASSERT_TRUE(device->isOpen()) << "closed while the clip sounds";
       SDL_Delay(1);
     }
-    EXPECT_FALSE(device.audible()) << "the clip never ended";
+    EXPECT_FALSE(device->audible()) << "the clip never ended";
   }
 
   double now = 0;
   platform::StderrDiagnostics diag{false};
-  desktop::AudioDevice device{desktop::recipeInHand(tapRecipe()), diag, [this] { return now; }};
+  std::unique_ptr<desktop::AudioDevice> device;
 };
 
 TEST_F(RestingDevice, ASoundAfterAQuietMinuteStartsInThePlayThatAsksAndPlaysWhole) {
   now += 60;
-  device.rest();
-  ASSERT_FALSE(device.isOpen()) << "still open after a quiet minute";
+  device->rest();
+  ASSERT_FALSE(device->isOpen()) << "still open after a quiet minute";
 
-  device.play("tap", 1.0f);
+  device->play("tap", 1.0f);
   // Within the frame that played it: the device is open and the clip is in a voice.
-  EXPECT_TRUE(device.isOpen());
-  EXPECT_TRUE(device.audible());
+  EXPECT_TRUE(device->isOpen());
+  EXPECT_TRUE(device->audible());
   playsToItsEnd();
 
   // The device's own buffers still hold the clip's end: it waits its hold, then closes.
-  device.rest();
-  EXPECT_TRUE(device.isOpen()) << "closed as the last voice ended";
-  ASSERT_TRUE(device.secondsUntilRest());
-  EXPECT_NEAR(*device.secondsUntilRest(), desktop::AudioDevice::kQuietHold, 1e-9);
+  device->rest();
+  EXPECT_TRUE(device->isOpen()) << "closed as the last voice ended";
+  ASSERT_TRUE(device->secondsUntilRest());
+  EXPECT_NEAR(*device->secondsUntilRest(), desktop::AudioDevice::kQuietHold, 1e-9);
   now += desktop::AudioDevice::kQuietHold;
-  device.rest();
-  EXPECT_FALSE(device.isOpen());
-  EXPECT_FALSE(device.secondsUntilRest()) << "closed: nothing left to wake for";
+  device->rest();
+  EXPECT_FALSE(device->isOpen());
+  EXPECT_FALSE(device->secondsUntilRest()) << "closed: nothing left to wake for";
 }
 
 // The switch and the window each close the device at once; what brings it back is a voice
@@ -84,22 +89,22 @@ TEST_F(RestingDevice, ClosesAtOnceWhileSwitchedOffOrAwayAndOpensForWhatItHolds) 
                 {"window away", &desktop::AudioDevice::suspend}};
   for (const auto& p : pauses) {
     SCOPED_TRACE(p.name);
-    (device.*p.set)(true);
-    EXPECT_FALSE(device.isOpen());
-    device.play("tap", 1.0f);  // dropped while paused; no play comes while away
-    (device.*p.set)(false);
-    EXPECT_FALSE(device.isOpen()) << "opened with nothing to play";
+    ((*device).*p.set)(true);
+    EXPECT_FALSE(device->isOpen());
+    device->play("tap", 1.0f);  // dropped while paused; no play comes while away
+    ((*device).*p.set)(false);
+    EXPECT_FALSE(device->isOpen()) << "opened with nothing to play";
 
-    device.play("tap", 1.0f);
-    EXPECT_TRUE(device.isOpen());
-    (device.*p.set)(true);  // in the middle of the clip
-    EXPECT_FALSE(device.isOpen());
-    (device.*p.set)(false);
-    EXPECT_TRUE(device.isOpen()) << "the held clip did not go on";
+    device->play("tap", 1.0f);
+    EXPECT_TRUE(device->isOpen());
+    ((*device).*p.set)(true);  // in the middle of the clip
+    EXPECT_FALSE(device->isOpen());
+    ((*device).*p.set)(false);
+    EXPECT_TRUE(device->isOpen()) << "the held clip did not go on";
     playsToItsEnd();
     now += desktop::AudioDevice::kQuietHold;
-    device.rest();
-    EXPECT_FALSE(device.isOpen());
+    device->rest();
+    EXPECT_FALSE(device->isOpen());
   }
 }
 
