@@ -6,7 +6,11 @@
 
 namespace game {
 
-desktop::SdlStyle portStyle() { return {}; }
+desktop::SdlStyle portStyle() {
+  desktop::SdlStyle style;
+  style.firstPageAhead = true;
+  return style;
+}
 
 std::variant<std::unique_ptr<engine::PreferenceStore>, std::string> makePreferences(
     const desktop::LaunchOptions& options, engine::Diagnostics& diag) {
@@ -20,7 +24,11 @@ std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, deskto
                                                  engine::PreferenceStore& prefs, engine::Diagnostics& diag,
                                                  desktop::RecipeSource sounds, desktop::StartClock& clock,
                                                  bool startTimes) {
-  return std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
+  auto backend =
+      std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
+  // Closed while quiet, SDL's sound device stops waking the program for every buffer.
+  backend->setSoundRests(true);
+  return backend;
 }
 
 }  // namespace game

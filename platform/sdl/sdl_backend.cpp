@@ -67,6 +67,7 @@ void SdlBackend::step(double dt) {
   world_->step(dt);
   router_.frame();
   idle_.observe(world_->drawList());
+  audio_.rest();
   // From the second frame on, clips nobody has played yet are made a little at a time;
   // one asked for before its turn is made when it is played.
   if (soundsPending_ && stepped_) soundsPending_ = audio_.prepareSounds(kSoundMaking);
@@ -281,7 +282,9 @@ void SdlBackend::runLoop() {
     if (idle_.canSleep(activity())) {
       // Nothing moves: sleep until input or the next timed routine, then let game time
       // catch up with the time slept, so the routine still fires on time.
-      const auto wait = engine::secondsUntilWake(*world_);
+      auto wait = engine::secondsUntilWake(*world_);
+      // A sound device left open after the last sound closes after its quiet hold.
+      if (const auto rest = audio_.secondsUntilRest()) wait = wait ? std::min(*wait, *rest) : *rest;
       const int ms = wait ? static_cast<int>(std::min(std::ceil(*wait * 1000) + 1, 3600000.0)) : -1;
       const bool woken = SDL_WaitEventTimeout(&e, ms) == 1;
       const Uint64 now = SDL_GetPerformanceCounter();

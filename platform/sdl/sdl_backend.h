@@ -38,6 +38,8 @@ struct SdlStyle {
   // How much of the window a reset graphics device makes again.
   Window::Remake remake = Window::Remake::Renderer;
   PageSourceMaker pages = assetPages;
+  // The first page is decoded on a thread of its own while the window opens.
+  bool firstPageAhead = false;
   // A missing display stops the game at once, with a screenshot too: drawing unseen
   // must be asked for by name (SDL_VIDEODRIVER).
   bool checkDisplay = true;
@@ -82,6 +84,8 @@ class SdlBackend : public platform::Backend {
   void setScripted(bool on) override { scripted_ = on; }
   // Every frame drawn whole, changed or not (--full-redraw, to compare with).
   void setFullRedraw(bool on) noexcept { fullRedraw_ = on; }
+  // The sound device closes while nothing sounds (see AudioDevice::restWhenQuiet).
+  void setSoundRests(bool on) { audio_.restWhenQuiet(on); }
   [[nodiscard]] std::string screenshot(const std::string& path) override;
   [[nodiscard]] platform::LoopOwner loopOwner() const noexcept override { return platform::LoopOwner::Program; }
   void runLoop() override;
