@@ -1,6 +1,8 @@
 #include "engine/scene_catalogue.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -19,22 +21,22 @@ ContentSource folderSource(const std::string& dir) {
   s.read = [prefix = s.displayPrefix](const std::string& rel) -> std::optional<std::string> {
     // One read of the whole file (a stream through a string buffer costs about as much
     // again as the JSON parse of a small file).
-    return readFile(prefix + rel);
+    return readFile(prefix + rel, readLimit::kContent);
   };
   // Asked only after a read failed: the file is tried once more for the reason.
   s.error = [prefix = s.displayPrefix](const std::string& rel) {
-    int error = 0;
-    return readFile(prefix + rel, &error) ? 0 : error;
+    ReadError error;
+    return readFile(prefix + rel, readLimit::kContent, &error) ? ReadError{} : error;
   };
   return s;
 }
 
 std::string ContentSource::whyUnread(const std::string& relativePath) const {
-  return failureReason(error ? error(relativePath) : ENOENT);
+  return error ? error(relativePath).reason : failureReason(ENOENT);
 }
 
 bool ContentSource::missing(const std::string& relativePath) const {
-  return !error || error(relativePath) == ENOENT;
+  return !error || error(relativePath).code == ENOENT;
 }
 
 std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file) {
@@ -58,30 +60,41 @@ std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const 
     }
     if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
       return ContentError{place + ".keys: expected a list of keyframes"};
-    double last = -1;
     for (std::size_t i = 0; i < c["keys"].size(); ++i) {
       const json& k = c["keys"][i];
       const std::string kp = place + ".keys[" + std::to_string(i) + "]";
       if (!k.is_object()) return ContentError{kp + ": expected an object"};
       Keyframe key;
+      // A value as a float: one that does not fit (1e39) would be infinite there, and an
+      // infinite scale or offset draws nothing at all.
+      auto value = [](const json& v, const std::string& at, float& out) -> std::optional<ContentError> {
+        if (!v.is_number()) return ContentError{at + ": expected a number"};
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d > 1e9 || d < -1e9) return ContentError{at + ": number out of range"};
+        out = static_cast<float>(d);
+        return std::nullopt;
+      };
       auto num = [&](const char* f, float& out) -> std::optional<ContentError> {
         if (!k.contains(f)) return std::nullopt;
-        if (!k[f].is_number() || !std::isfinite(k[f].get<double>())) return ContentError{kp + "." + f + ": expected a number"};
-        out = k[f].get<float>();
-        return std::nullopt;
+        return value(k[f], kp + "." + f, out);
       };
       float t = 0;
       if (auto e = num("t", t)) return *e;
       key.t = t;
-      if (key.t < last) return ContentError{kp + ".t: keyframes must be in time order"};
-      last = key.t;
+      if (key.t < 0) return ContentError{kp + ".t: a key time must not be negative"};
+      if (i > 0 && key.t < clip.keys.back().t) return ContentError{kp + ".t: keyframes must be in time order"};
+      if (i > 0 && key.t == clip.keys.back().t) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g", static_cast<double>(key.t));
+        return ContentError{kp + ".t: the key time " + time + " is repeated"};
+      }
       if (auto e = num("scale", key.scale)) return *e;
       if (auto e = num("rotation", key.rotation)) return *e;
       if (k.contains("offset")) {
         const json& o = k["offset"];
-        if (!o.is_array() || o.size() != 2 || !o[0].is_number() || !o[1].is_number())
-          return ContentError{kp + ".offset: expected [x, y]"};
-        key.offset = {o[0].get<float>(), o[1].get<float>()};
+        if (!o.is_array() || o.size() != 2) return ContentError{kp + ".offset: expected [x, y]"};
+        if (auto e = value(o[0], kp + ".offset[0]", key.offset.x)) return *e;
+        if (auto e = value(o[1], kp + ".offset[1]", key.offset.y)) return *e;
       }
       if (k.contains("tint")) {
         auto col = k["tint"].is_string() ? parseColor(k["tint"].get<std::string>()) : std::nullopt;
@@ -122,7 +135,7 @@ SceneCatalogue::SceneCatalogue(SceneCatalogue&&) noexcept = default;
 SceneCatalogue& SceneCatalogue::operator=(SceneCatalogue&&) noexcept = default;
 
 std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSource& source, const Registry& registry,
-                                                                SceneParsing parsing) {
+                                                                SceneParsing parsing, const KnownNames* known) {
   SceneCatalogue cat;
   const std::string clipsFile = source.displayPrefix + "animations.json";
   if (auto text = source.read("animations.json")) {
@@ -162,8 +175,12 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
     if (!s.contains("index") || !s["index"].is_number_integer()) return ContentError{place + ".index: expected a whole number"};
     if (!s.contains("name") || !s["name"].is_string()) return ContentError{place + ".name: expected a string"};
     if (!s.contains("file") || !s["file"].is_string()) return ContentError{place + ".file: expected a string"};
-    Entry e{s["index"].get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
-    if (e.index < 0 || e.index >= 1000) return ContentError{place + ".index: out of range"};
+    // Checked before it is made an int, which would keep only its low bits (4294967301 as 5).
+    const json& index = s["index"];
+    if (index.is_number_unsigned() ? index.get<std::uint64_t>() >= 1000
+                                   : (index.get<std::int64_t>() < 0 || index.get<std::int64_t>() >= 1000))
+      return ContentError{place + ".index: out of range"};
+    Entry e{index.get<int>(), s["name"].get<std::string>(), s["file"].get<std::string>()};
     if (!indices.insert(e.index).second)
       return ContentError{place + ".index: build index " + std::to_string(e.index) + " is used twice"};
     if (!names.insert(e.name).second) return ContentError{place + ".name: scene name \"" + e.name + "\" is used twice"};
@@ -191,7 +208,7 @@ std::variant<SceneCatalogue, ContentError> SceneCatalogue::load(const ContentSou
     const std::string file = source.displayPrefix + "scenes/" + e.file;
     auto text = source.read("scenes/" + e.file);
     if (!text) return unreadScene(source, e.file, e.name);
-    auto parsed = parseScene(*text, file, source, registry, cat.clips_, cache);
+    auto parsed = parseScene(*text, file, source, registry, cat.clips_, cache, known);
     if (auto* err = std::get_if<ContentError>(&parsed)) return *err;
     SceneDef def = std::move(std::get<SceneDef>(parsed));
     def.name = e.name;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation.h"
+#include "engine/read_file.h"
 #include "engine/scene_data.h"
 
 namespace engine {
@@ -30,9 +32,9 @@ struct ContentError {
 struct ContentSource {
   // Returns the text of a file relative to the content folder, or nullopt if missing.
   std::function<std::optional<std::string>(const std::string& relativePath)> read;
-  // The system's error number for a file that read() gave nothing for; unset for sources
+  // Why read() gave nothing for a file (its error number and words); unset for sources
   // in memory, whose files are then not found.
-  std::function<int(const std::string& relativePath)> error;
+  std::function<ReadError(const std::string& relativePath)> error;
   // Shown in messages before relative paths ("content/").
   std::string displayPrefix;
 
@@ -40,6 +42,16 @@ struct ContentSource {
   [[nodiscard]] std::string whyUnread(const std::string& relativePath) const;
   // Whether it gave nothing because there is no such file.
   [[nodiscard]] bool missing(const std::string& relativePath) const;
+};
+
+// The names the scenes may use that their own files do not define: the clips the sound
+// recipe makes and the pictures of the atlas. A scene that names another is refused at
+// its place, as a typo there would only be a silent sound or a missing picture.
+struct KnownNames {
+  std::set<std::string, std::less<>> sounds;
+  std::string soundsFile;  // where they come from, for messages: "content/sounds/sounds.json"
+  std::set<std::string, std::less<>> sprites;
+  std::string spritesFile;  // "content/art/sprites.json"
 };
 
 // A content source over a folder on disk.
@@ -60,8 +72,11 @@ class SceneCatalogue {
  public:
   // Reads scenes/scenes.json, every scene it lists, the prefabs they use and animations.json.
   // With SceneParsing::WhenUsed the source and the registry must outlive the catalogue.
+  // With `names`, every sound clip and picture a scene names must be one of them (only
+  // with SceneParsing::AtLoad: content parsed later was checked when it was packed).
   static std::variant<SceneCatalogue, ContentError> load(const ContentSource& source, const Registry& registry,
-                                                         SceneParsing parsing = SceneParsing::AtLoad);
+                                                         SceneParsing parsing = SceneParsing::AtLoad,
+                                                         const KnownNames* names = nullptr);
 
   SceneCatalogue();
   ~SceneCatalogue();
@@ -116,13 +131,16 @@ class ParseCache {
 
 // Parses one scene file's text (used by the catalogue and by the fuzzer). Throws nothing;
 // prefabs are read through `source`, or taken from `cache` when an earlier scene read them.
-// The result and the messages are the same with a cache as without one.
+// The result and the messages are the same with a cache as without one. With `names`,
+// the clips and pictures the scene names are checked against them (see KnownNames); a
+// cache serves one set of names.
 [[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
                                                               const ContentSource& source, const Registry& registry,
                                                               const ClipLibrary& clips);
 [[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
                                                               const ContentSource& source, const Registry& registry,
-                                                              const ClipLibrary& clips, ParseCache& cache);
+                                                              const ClipLibrary& clips, ParseCache& cache,
+                                                              const KnownNames* names = nullptr);
 
 // Parses animations.json.
 [[nodiscard]] std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file);

@@ -70,6 +70,8 @@ float number(const json& v, const Place& p) {
 
 int integer(const json& v, const Place& p) {
   if (!v.is_number_integer()) p.fail("expected a whole number");
+  // Read as signed, a number above the signed range would wrap round to a small one.
+  if (v.is_number_unsigned() && v.get<unsigned long long>() > 1000000000ULL) p.fail("number out of range");
   const auto i = v.get<long long>();
   if (i > 1000000000LL || i < -1000000000LL) p.fail("number out of range");
   return static_cast<int>(i);
@@ -114,12 +116,23 @@ void onlyKeys(const json& v, const Place& p, std::initializer_list<std::string_v
   }
 }
 
-SpriteRenderer parseSprite(const json& v, const Place& p) {
+// A picture's name: one of the atlas's when the names are known.
+std::string spriteName(const json& v, const Place& p, const KnownNames* names) {
+  std::string name = text(v, p);
+  if (names && !name.empty() && !names->sprites.count(name))
+    p.fail("no picture \"" + name + "\" in " + names->spritesFile);
+  return name;
+}
+
+SpriteRenderer parseSprite(const json& v, const Place& p, const KnownNames* names) {
   objectValue(v, p);
   onlyKeys(v, p, {"sprite", "size", "color", "order", "enabled"});
   SpriteRenderer s;
-  if (const json* f = member(v, "sprite")) s.sprite = text(*f, p.key("sprite"));
-  if (const json* f = member(v, "size")) s.size = vec2(*f, p.key("size"));
+  if (const json* f = member(v, "sprite")) s.sprite = spriteName(*f, p.key("sprite"), names);
+  if (const json* f = member(v, "size")) {
+    s.size = vec2(*f, p.key("size"));
+    if (s.size.x < 0 || s.size.y < 0) p.key("size").fail("sprite sizes must not be negative");
+  }
   if (const json* f = member(v, "color")) s.color = color(*f, p.key("color"));
   if (const json* f = member(v, "order")) s.order = integer(*f, p.key("order"));
   if (const json* f = member(v, "enabled")) s.enabled = boolean(*f, p.key("enabled"));
@@ -178,11 +191,15 @@ RigidBody parseBody(const json& v, const Place& p) {
   return b;
 }
 
-AudioSource parseAudio(const json& v, const Place& p) {
+AudioSource parseAudio(const json& v, const Place& p, const KnownNames* names) {
   objectValue(v, p);
   onlyKeys(v, p, {"clip", "play_on_enable", "volume", "enabled"});
   AudioSource a;
-  if (const json* f = member(v, "clip")) a.clip = text(*f, p.key("clip"));
+  if (const json* f = member(v, "clip")) {
+    a.clip = text(*f, p.key("clip"));
+    if (names && !a.clip.empty() && !names->sounds.count(a.clip))
+      p.key("clip").fail("the sound recipe " + names->soundsFile + " makes no clip \"" + a.clip + "\"");
+  }
   if (const json* f = member(v, "play_on_enable")) a.playOnEnable = boolean(*f, p.key("play_on_enable"));
   if (const json* f = member(v, "volume")) a.volume = number(*f, p.key("volume"));
   if (const json* f = member(v, "enabled")) a.setEnabled(boolean(*f, p.key("enabled")));
@@ -282,8 +299,8 @@ namespace {
 class SceneParser {
  public:
   SceneParser(const std::string& file, const ContentSource& source, const Registry& registry, const ClipLibrary& clips,
-              ParseCache::State& cache)
-      : file_(file), source_(source), registry_(registry), clips_(clips), cache_(cache) {}
+              ParseCache::State& cache, const KnownNames* names)
+      : file_(file), source_(source), registry_(registry), clips_(clips), cache_(cache), names_(names) {}
 
   SceneDef parse(std::string_view textIn) {
     json root;
@@ -392,11 +409,11 @@ class SceneParser {
     if (const json* f = member(raw, "tag")) def.tag = text(*f, p.key("tag"));
     if (const json* f = member(raw, "active")) def.active = boolean(*f, p.key("active"));
     if (const json* f = member(raw, "position")) def.position = vec3(*f, p.key("position"));
-    if (const json* f = member(raw, "sprite")) def.sprite = parseSprite(*f, p.key("sprite"));
+    if (const json* f = member(raw, "sprite")) def.sprite = parseSprite(*f, p.key("sprite"), names_);
     if (const json* f = member(raw, "shape")) def.shape = parseShape(*f, p.key("shape"));
     if (const json* f = member(raw, "collider")) def.collider = parseCollider(*f, p.key("collider"));
     if (const json* f = member(raw, "body")) def.body = parseBody(*f, p.key("body"));
-    if (const json* f = member(raw, "audio")) def.audio = parseAudio(*f, p.key("audio"));
+    if (const json* f = member(raw, "audio")) def.audio = parseAudio(*f, p.key("audio"), names_);
     if (const json* f = member(raw, "animation")) def.animation = parseAnimation(*f, p.key("animation"), clips_);
     def.parent = parent;
     const int self = static_cast<int>(out.size());
@@ -539,7 +556,7 @@ class SceneParser {
                                [&](std::type_identity<std::string>) { text(v, p); },
                                [&](std::type_identity<Vec2>) { vec2(v, p); },
                                [&](std::type_identity<Vec3>) { vec3(v, p); },
-                               [&](std::type_identity<Sprite>) { text(v, p); },
+                               [&](std::type_identity<Sprite>) { spriteName(v, p, names_); },
                                [&](std::type_identity<ObjectRef>) {
                                  refs.push_back(resolveRef(v, p, objects, self, inTemplate, base, false));
                                },
@@ -553,7 +570,7 @@ class SceneParser {
                                },
                                [&](std::type_identity<SpriteList>) {
                                  if (!v.is_array()) p.fail("expected a list of picture names");
-                                 for (std::size_t i = 0; i < v.size(); ++i) text(v[i], p.at(i));
+                                 for (std::size_t i = 0; i < v.size(); ++i) spriteName(v[i], p.at(i), names_);
                                },
                                [&](std::type_identity<IntList>) {
                                  if (!v.is_array()) p.fail("expected a list of whole numbers");
@@ -620,6 +637,7 @@ class SceneParser {
   const Registry& registry_;
   const ClipLibrary& clips_;
   ParseCache::State& cache_;
+  const KnownNames* names_;  // null: clip and picture names are not checked
   std::vector<PendingBehaviour> pendingScene_;
   std::vector<ObjectDef>* sceneObjects_ = nullptr;
   std::vector<ObjectDef> templates_;
@@ -636,9 +654,9 @@ class SceneParser {
 
 std::variant<SceneDef, ContentError> parseScene(std::string_view textIn, const std::string& file,
                                                 const ContentSource& source, const Registry& registry,
-                                                const ClipLibrary& clips, ParseCache& cache) {
+                                                const ClipLibrary& clips, ParseCache& cache, const KnownNames* names) {
   try {
-    SceneParser parser(file, source, registry, clips, cache.state());
+    SceneParser parser(file, source, registry, clips, cache.state(), names);
     return parser.parse(textIn);
   } catch (const Fault& f) {
     return ContentError{f.message};

@@ -51,6 +51,7 @@ void World::applyLoad() {
   if (!request_.pending) return;
   const LoadRequest req = std::move(request_);
   request_ = {};
+  leaving_ = false;  // loaded, or staying where it is when there is no such scene
   const SceneDef* scene = req.index >= 0 ? catalogue_.byIndex(req.index) : catalogue_.byName(req.name);
   if (!scene) {
     warn(req.index >= 0 ? "scene loader: no scene with build index " + std::to_string(req.index)

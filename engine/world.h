@@ -90,6 +90,10 @@ class World {
   [[nodiscard]] bool animating() const noexcept;
   // True when a scene load is waiting for the next frame.
   [[nodiscard]] bool loadPending() const noexcept { return request_.pending; }
+  // A scene change is on its way (a delayed change has begun its wait): nothing new
+  // should start in this scene. Cleared as the next load is applied.
+  void markLeaving() noexcept { leaving_ = true; }
+  [[nodiscard]] bool leaving() const noexcept { return leaving_ || request_.pending; }
 
   // ---- services, each reported as an event
   void playSound(AudioSource& source);
@@ -194,6 +198,7 @@ class World {
   Services services_;
   const SceneDef* current_ = nullptr;
   LoadRequest request_;
+  bool leaving_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;    // scene order
   std::vector<std::unique_ptr<GameObject>> templates_;  // overlay templates of the scene

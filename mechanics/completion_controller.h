@@ -8,8 +8,8 @@
 // stack one more overlay copy on every frame of the last second.
 //
 // In the frame the sequence begins (the frame the victory sound starts) the controller
-// also enables the level's Celebration, if it has one, and the last level of a chain
-// gives that mini-game's sticker.
+// also enables the level's Celebration, if it has one, gives the level's star on its
+// chooser card, and the last level of a chain gives that mini-game's sticker.
 #pragma once
 
 #include <span>
@@ -68,7 +68,7 @@ struct CompletionPlan {
   StepOrder order;
   double overlayDelay;
   double nextSceneDelay;
-  LevelExit exit;            // the next scene, and the sticker the last level of a chain gives
+  LevelExit exit;            // the next scene, the level's star, the sticker the last level of a chain gives
   const char* overlayField;  // "EndScene", or "endScene" in the pizza levels
   EntryPoint entry = EntryPoint::EveryFrame;
 };
@@ -134,6 +134,7 @@ class CompletionController : public engine::Behaviour {
   // Beside the level's end, not part of it: neither can stop the sequence.
   void celebrate() {
     if (auto* c = object().template behaviourInChildren<Celebration>()) c->setEnabled(true);
+    if constexpr (S.exit.chain != nullptr) stickers::awardStar(world(), S.exit.chain, S.exit.level);
     if constexpr (S.exit.sticker != nullptr) stickers::award(world(), S.exit.sticker);
   }
 

@@ -93,7 +93,8 @@ engine::Routine HintHand::guide() {
     if (finished) co_return;
     if (move) {
       begin(*move);
-      for (double t = 0; t < length() && !touched() && stillPossible(*move); t += world().deltaTime()) {
+      for (double t = 0; t < length() && !touched() && !world().leaving() && stillPossible(*move);
+           t += world().deltaTime()) {
         pose(*move, t);
         co_await engine::nextFrame();
       }
@@ -105,8 +106,9 @@ engine::Routine HintHand::guide() {
 }
 
 bool HintHand::due() const {
-  // A finger down holds the hint back until it lifts (a wait of 0 s is the next frame).
-  return world().time() + 1e-9 >= quietSince_ + wait_ && !touched();
+  // A finger down holds the hint back until it lifts (a wait of 0 s is the next frame);
+  // a scene being left shows none at all.
+  return world().time() + 1e-9 >= quietSince_ + wait_ && !touched() && !world().leaving();
 }
 
 std::optional<HintHand::Move> HintHand::chooseMove(bool& finished) {

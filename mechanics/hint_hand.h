@@ -1,7 +1,8 @@
 // The demonstration hand. When a level is entered for the first time in a run (after
 // `firstDelay`, unless the child catches a picture first), and again whenever
 // `idleSeconds` pass without a catch (counted from the last catch or the end of the last
-// hint) while the level is unfinished and no finger is down, a hand shows one right move:
+// hint) while the level is unfinished, no finger is down and no scene change is on its
+// way (World::leaving), a hand shows one right move:
 // it comes to a picture that can still be caught, presses it, carries a see-through copy
 // of it along a gentle curve to a target that would catch it, lifts, and fades with the
 // copy. A touch stops it in the same frame. It only draws: its pictures have no collider,

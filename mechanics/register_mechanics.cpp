@@ -10,6 +10,7 @@
 #include "mechanics/not_this_one.h"
 #include "mechanics/poke_reaction.h"
 #include "mechanics/tap_to_place.h"
+#include "mechanics/touch_ripple.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<ToyAnim>("ToyAnim");
   registry.add<NewBehaviourScript>("NewBehaviourScript");
   registry.add<PokeReaction>("PokeReaction");
+  registry.add<TouchRipple>("TouchRipple");
   registry.add<Celebration>("Celebration");
   registry.add<HintHand>("HintHand");
   registry.add<NotThisOne>("NotThisOne");

@@ -1,9 +1,10 @@
 // The level chains, one row per mini-game: the chooser button in "Choose" that starts
 // it, and its levels in the order they are played, by scene name. The chooser enters a
 // chain at its first level; the completion controller of each level says which level of
-// which chain it ends, and goes on to the next one, the last one back to "Choose" with
-// the chain's sticker. The scenes keep their build indices in the scene list; the game
-// enters them by name. A new mini-game is its folder, its scenes and one row here.
+// which chain it ends, gives that level's star, and goes on to the next one, the last
+// one back to "Choose" with the chain's sticker. The scenes keep their build indices in
+// the scene list; the game enters them by name. A new mini-game is its folder, its
+// scenes and one row here.
 #pragma once
 
 #include <array>
@@ -74,11 +75,14 @@ static_assert(wellFormed(kChains), "a chain without levels, a button twice or a 
   throw std::string_view("no level chain starts at this chooser button");
 }
 
-// Where a level's controller goes once the level is done, and the sticker it gives: the
-// button of its chain after the last level, null before.
+// Where a level's controller goes once the level is done, the sticker it gives (the
+// button of its chain after the last level, null before) and the star it gives (level
+// `level` of the chain started by `chain`; none where `chain` is null).
 struct LevelExit {
   SceneTarget next;
   const char* sticker = nullptr;
+  const char* chain = nullptr;
+  std::size_t level = 0;
 };
 
 // The exit of level `level` (counted from 1) of the chain started by `button`. A level
@@ -86,8 +90,8 @@ struct LevelExit {
 [[nodiscard]] constexpr LevelExit exitOf(std::string_view button, std::size_t level) {
   const Chain& c = chainOf(button);
   if (level < 1 || level > c.length()) throw std::string_view("the chain has no such level");
-  if (level == c.length()) return {scenes::kChoose, c.button};
-  return {SceneTarget::named(c.levels[level]), nullptr};
+  if (level == c.length()) return {scenes::kChoose, c.button, c.button, level};
+  return {SceneTarget::named(c.levels[level]), nullptr, c.button, level};
 }
 
 // The first scene the game's chains and menus need that the scene list lacks, with what

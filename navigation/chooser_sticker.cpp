@@ -12,14 +12,12 @@ namespace game {
 void ChooserSticker::onStart() {
   auto* button = require(object().parent(), "chooser button (its parent)");
   if (!button) return;
-  const std::string key = stickers::key(button->name());
-  const std::string state = world().preference(key);
-  if (state.empty()) {
+  const stickers::Found found = stickers::show(world(), stickers::key(button->name()));
+  if (found == stickers::Found::NotWon) {
     object().setActive(false);
     return;
   }
-  if (state != stickers::kNew) return;
-  world().setPreference(key, stickers::kShown);  // shown once, even if what follows fails
+  if (found != stickers::Found::New) return;
   if (auto* anim = require(object().animation(), "animation player")) anim->play(clip);
   auto* s = require(fanfare, "fanfare");
   if (!s) return;

@@ -5,6 +5,7 @@
 #include "navigation/answer_wrong.h"
 #include "navigation/buttons.h"
 #include "navigation/choose.h"
+#include "navigation/chooser_star.h"
 #include "navigation/chooser_sticker.h"
 #include "navigation/close_panel.h"
 #include "navigation/gate_card.h"
@@ -23,6 +24,7 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<MainMenu>("MainMenu");
   registry.add<Choose>("Choose");
   registry.add<ChooserSticker>("ChooserSticker");
+  registry.add<ChooserStar>("ChooserStar");
   registry.add<Home>("Home");
   registry.add<Buttons>("Buttons");
   registry.add<RightWrong>("RightWrong");

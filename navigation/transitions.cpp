@@ -6,6 +6,7 @@
 namespace game {
 
 engine::Routine delayedSceneChange(engine::World& world, double seconds, SceneTarget target) {
+  world.markLeaving();
   co_await engine::waitSeconds(seconds);
   if (target.index >= 0)
     world.loadScene(target.index);

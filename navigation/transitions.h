@@ -17,7 +17,8 @@ struct SceneTarget {
   [[nodiscard]] static constexpr SceneTarget at(int i) noexcept { return {nullptr, i}; }
 };
 
-// Waits `seconds` of game time, then asks the world to load `target`. It keeps no
+// Marks the scene as being left (World::leaving), waits `seconds` of game time, then
+// asks the world to load `target`. It keeps no
 // reference to its behaviour and ends with it; start it with startRoutine on the owner.
 engine::Routine delayedSceneChange(engine::World& world, double seconds, SceneTarget target);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ads/register_ads.h"
+#include "engine/language.h"
 #include "engine/read_file.h"
 #include "mechanics/register_mechanics.h"
 #include "minigames/animal_feeding/register_animal_feeding.h"
@@ -49,6 +50,8 @@ std::string findContentDir(const std::optional<std::string>& explicitDir) {
 }
 
 namespace {
+std::string soundRecipeFile(const std::string& contentDir) { return contentDir + "/sounds/sounds.json"; }
+
 // Why `dir` cannot be read as a folder, or nullopt when it can.
 std::optional<std::string> unreadableFolder(const std::string& dir) {
   std::error_code ec;
@@ -58,13 +61,23 @@ std::optional<std::string> unreadableFolder(const std::string& dir) {
   if (::access(dir.c_str(), R_OK | X_OK) != 0) return engine::failureReason(errno);
   return std::nullopt;
 }
+// A translation (translations/LANG.po) that is a folder: the atlas tool refuses it, and
+// the start should not count it as a language either.
+std::optional<std::string> translationFolder(const std::string& contentDir) {
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(contentDir + "/translations", ec))
+    if (item.path().extension() == ".po" && item.is_directory(ec))
+      return contentDir + "/translations/" + item.path().filename().string() + ": is a folder, not a translation file";
+  return std::nullopt;
+}
 }  // namespace
 
 std::variant<engine::SceneCatalogue, std::string> loadGameContent(const std::string& contentDir,
                                                                   const engine::Registry& registry,
-                                                                  engine::SceneParsing parsing) {
+                                                                  engine::SceneParsing parsing,
+                                                                  const engine::KnownNames* names) {
   if (auto why = unreadableFolder(contentDir)) return contentDir + ": the content folder cannot be read (" + *why + ")";
-  auto loaded = engine::SceneCatalogue::load(engine::folderSource(contentDir), registry, parsing);
+  auto loaded = engine::SceneCatalogue::load(engine::folderSource(contentDir), registry, parsing, names);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) return e->message;
   auto& catalogue = std::get<engine::SceneCatalogue>(loaded);
   if (auto missing = checkGameScenes(catalogue)) return contentDir + "/scenes/scenes.json: " + *missing;
@@ -86,10 +99,10 @@ std::variant<game::Settings, std::string> loadGameSettings(const std::optional<s
 }
 
 std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir) {
-  const std::string path = contentDir + "/sounds/sounds.json";
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(path, &error);
-  if (!text) return path + ": the sound recipe cannot be read (" + engine::failureReason(error) + ")";
+  const std::string path = soundRecipeFile(contentDir);
+  engine::ReadError error;
+  const std::optional<std::string> text = engine::readFile(path, engine::readLimit::kContent, &error);
+  if (!text) return path + ": the sound recipe cannot be read (" + error.reason + ")";
   try {
     return synth::parse_sound_recipe(*text, path);
   } catch (const synth::RecipeError& e) {
@@ -101,16 +114,32 @@ std::variant<CheckedContent, std::string> checkGameContent(const std::string& co
                                                            const std::optional<std::string>& settingsFile,
                                                            const engine::Registry& registry,
                                                            engine::SceneParsing parsing, bool withSounds) {
-  auto content = loadGameContent(contentDir, registry, parsing);
+  // A missing content folder is named before the files in it.
+  if (auto why = unreadableFolder(contentDir)) return contentDir + ": the content folder cannot be read (" + *why + ")";
+  std::variant<synth::SoundRecipe, std::string> sounds = synth::SoundRecipe{};
+  std::variant<SpriteNames, std::string> sprites = SpriteNames{};
+  std::optional<engine::KnownNames> names;
+  if (withSounds) {
+    if (auto fault = translationFolder(contentDir)) return *fault;
+    sounds = loadGameSounds(contentDir);
+    if (auto* e = std::get_if<std::string>(&sounds)) return *e;
+    sprites = loadSpriteNames(spriteRecipeFile(contentDir), engine::contentLanguages(contentDir));
+    if (auto* e = std::get_if<std::string>(&sprites)) return *e;
+    if (parsing == engine::SceneParsing::AtLoad) {
+      names.emplace();
+      for (const synth::Clip& clip : std::get<synth::SoundRecipe>(sounds).clips) names->sounds.insert(clip.name);
+      names->soundsFile = soundRecipeFile(contentDir);
+      names->sprites = std::get<SpriteNames>(sprites);
+      names->spritesFile = spriteRecipeFile(contentDir);
+    }
+  }
+  auto content = loadGameContent(contentDir, registry, parsing, names ? &*names : nullptr);
   if (auto* e = std::get_if<std::string>(&content)) return *e;
   auto settings = loadGameSettings(settingsFile, contentDir);
   if (auto* e = std::get_if<std::string>(&settings)) return *e;
-  std::variant<synth::SoundRecipe, std::string> sounds = synth::SoundRecipe{};
-  if (withSounds) sounds = loadGameSounds(contentDir);
-  if (auto* e = std::get_if<std::string>(&sounds)) return *e;
   return CheckedContent{std::move(std::get<engine::SceneCatalogue>(content)),
                         std::move(std::get<game::Settings>(settings)),
-                        std::move(std::get<synth::SoundRecipe>(sounds))};
+                        std::move(std::get<synth::SoundRecipe>(sounds)), std::move(std::get<SpriteNames>(sprites))};
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "apps/common/sprite_names.h"
 #include "engine/registry.h"
 #include "engine/scene_catalogue.h"
 #include "game_settings/settings.h"
@@ -26,9 +27,10 @@ void registerGame(engine::Registry& registry);
 
 // Reads the registry's content and checks it; an error message names file, place, reason.
 // With SceneParsing::WhenUsed only the scene list is checked now (see engine::SceneParsing).
+// With `names`, every sound clip and picture the scenes name must be one of them.
 [[nodiscard]] std::variant<engine::SceneCatalogue, std::string> loadGameContent(
     const std::string& contentDir, const engine::Registry& registry,
-    engine::SceneParsing parsing = engine::SceneParsing::AtLoad);
+    engine::SceneParsing parsing = engine::SceneParsing::AtLoad, const engine::KnownNames* names = nullptr);
 
 // The settings: `file` when given, else <content>/settings.json when present, else defaults.
 [[nodiscard]] std::variant<game::Settings, std::string> loadGameSettings(const std::optional<std::string>& file,
@@ -43,11 +45,15 @@ struct CheckedContent {
   engine::SceneCatalogue catalogue;
   game::Settings settings;
   synth::SoundRecipe sounds;  // empty when not read with the rest (see checkGameContent)
+  SpriteNames sprites;        // the sprite recipe's pictures; read with the sounds
 };
 
-// The scenes, the settings (`settingsFile` or the content's) and, with `withSounds`, the
-// sound recipe, in that order; the first error's message. Without it the caller reads the
-// recipe itself, later (loadGameSounds).
+// In this order, the first error's message: with `withSounds`, the translations (none a
+// folder), the sound recipe and the sprite recipe's names; the scenes, which with
+// SceneParsing::AtLoad and `withSounds` may name only clips the sound recipe makes and
+// pictures of the sprite recipe; the settings (`settingsFile` or the content's). Without
+// `withSounds` the caller reads the sound recipe itself, later (loadGameSounds), and the
+// names are not checked: the browser's content was checked, by game-sim, when it was packed.
 [[nodiscard]] std::variant<CheckedContent, std::string> checkGameContent(
     const std::string& contentDir, const std::optional<std::string>& settingsFile, const engine::Registry& registry,
     engine::SceneParsing parsing = engine::SceneParsing::AtLoad, bool withSounds = true);

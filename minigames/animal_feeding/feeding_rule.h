@@ -4,7 +4,8 @@
 //
 // On a match the animal's rigid body gets gravity (a happy hop, as the scene sets it
 // up), the food stops where it touched, the goal flag is set and the right-answer sound
-// plays. From then on, every frame, the food plays "renderAnim" and starts one more
+// plays; a later contact (the animal comes down on the food after its hop) does nothing
+// more. From then on, every frame, the food plays "renderAnim" and starts one more
 // hiding run, which hides its picture a second later; the flag stays set.
 #pragma once
 
@@ -44,6 +45,7 @@ class FeedingRule : public engine::Behaviour, public CatchRule, public LevelGoal
 
   void onTriggerEnter(engine::Collider& other) override {
     anim_ = object().animation();
+    if (flag) return;  // eaten: the animal landing on it after its hop is no second meal
     engine::GameObject& animal = other.object();
     if (!takes(object(), animal)) return;
     auto* body = require(animal.body(), "rigid body of the animal");

@@ -1,8 +1,11 @@
 #include "platform/sdl/atlas.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/read_file.h"
+#include "platform/sdl/png_check.h"
 
 namespace desktop {
 
@@ -33,6 +36,48 @@ std::variant<AtlasSprite, std::string> rectangle(const json& obj) {
   return r;
 }
 
+// Reads JSON only to find where it stops being JSON: the parser hands it its error
+// instead of throwing it, which the browser's build, without exceptions, could not catch.
+class FaultFinder final : public json::json_sax_t {
+ public:
+  std::size_t byte = 0;  // one past the offending character, as nlohmann counts
+  std::string why;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    byte = position;
+    why = e.what();
+    return false;
+  }
+};
+
+// Where text that is not JSON goes wrong, "LINE:COLUMN: not valid JSON: reason", the
+// reason without nlohmann's prefixes ("[json.exception.parse_error.101] parse error at
+// line 1, column 5: ").
+std::string jsonFault(std::string_view text) {
+  FaultFinder finder;
+  (void)json::sax_parse(text, &finder);
+  const std::size_t at = std::min<std::size_t>(finder.byte > 0 ? finder.byte - 1 : 0, text.size());
+  const std::string_view before = text.substr(0, at);
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+  const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  std::string why = finder.why;
+  if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos)
+    why = why.substr(colon + 2);
+  return std::to_string(line) + ":" + std::to_string(at - lineStart + 1) + ": not valid JSON" +
+         (why.empty() ? std::string() : ": " + why);
+}
+
 bool liesOn(const AtlasSprite& r, const AtlasPage& page) {
   return r.x + r.w <= page.width && r.y + r.h <= page.height;
 }
@@ -57,10 +102,16 @@ void AtlasIndex::setLanguage(std::string_view language) {
   }
 }
 
+const std::string* firstMissingSprite(const AtlasIndex& index, const std::set<std::string, std::less<>>& names) {
+  for (const std::string& name : names)
+    if (!index.sprites.count(name) && !index.sprites.count(name + "@en")) return &name;
+  return nullptr;
+}
+
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
   auto fail = [&](const std::string& why) { return AtlasError{file + ": " + why}; };
   const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) return fail("not valid JSON");
+  if (j.is_discarded()) return AtlasError{file + ":" + jsonFault(text)};
   if (!j.is_object()) return fail("expected {\"pages\", \"sprites\"}");
   AtlasIndex index;
   if (j.contains("pages")) {
@@ -112,6 +163,9 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     const AtlasPage& page = index.pages[static_cast<std::size_t>(pageNumber)];
     auto read = rectangle(s);
     if (auto* why = std::get_if<std::string>(&read)) return fail(place + *why);
+    // Written for other readers of the index; a value of another kind means the file
+    // is not what the atlas tool writes.
+    if (s.contains("aspect") && !s["aspect"].is_number()) return fail(place + "\"aspect\" must be a number");
     AtlasSprite& sprite = std::get<AtlasSprite>(read);
     if (!liesOn(sprite, page))
       return fail(place + "lies outside the " + std::to_string(page.width) + "x" + std::to_string(page.height) +
@@ -119,9 +173,12 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
     sprite.page = pageNumber;
     index.sprites.emplace(name, sprite);
   }
-  if (j.contains("languages") && j["languages"].is_array())
-    for (const json& code : j["languages"])
+  if (j.contains("languages")) {
+    const json& codes = j["languages"];
+    if (!codes.is_array()) return fail("\"languages\" must be a list of language codes");
+    for (const json& code : codes)
       if (code.is_string()) index.languages.push_back(code.get<std::string>());
+  }
   if (index.languages.empty()) index.languages.push_back("en");
   index.setLanguage("en");
   return index;
@@ -129,12 +186,33 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
 
 std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder) {
   const std::string indexFile = folder + "/atlas.json";
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(indexFile, &error);
+  engine::ReadError error;
+  const std::optional<std::string> text = engine::readFile(indexFile, engine::readLimit::kContent, &error);
   if (!text)
-    return AtlasError{indexFile + ": cannot be read (" + engine::failureReason(error) +
+    return AtlasError{indexFile + ": cannot be read (" + error.reason +
                       "; is the game built? the game_assets target writes it)"};
   return parseAtlasIndex(*text, indexFile);
+}
+
+namespace {
+// Why the page's file is not a whole PNG picture of the size the index says, if it is not.
+std::optional<AtlasError> pageFault(const std::string& folder, const AtlasPage& want) {
+  const std::string pngFile = folder + "/" + want.file;
+  auto structure = pngFileStructure(pngFile);
+  if (auto* why = std::get_if<std::string>(&structure)) return AtlasError{pngFile + ": " + *why};
+  const PngSize got = std::get<PngSize>(structure);
+  if (got.width != want.width || got.height != want.height)
+    return AtlasError{pngFile + ": the picture is " + std::to_string(got.width) + "x" + std::to_string(got.height) +
+                      " but atlas.json describes a " + std::to_string(want.width) + "x" + std::to_string(want.height) +
+                      " sheet"};
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<AtlasError> checkAtlasPages(const std::string& folder, const AtlasIndex& index) {
+  for (const AtlasPage& page : index.pages)
+    if (auto fault = pageFault(folder, page)) return fault;
+  return std::nullopt;
 }
 
 std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const AtlasIndex& index, int page) {
@@ -142,6 +220,9 @@ std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const A
     return AtlasError{folder + "/atlas.json: no page " + std::to_string(page)};
   const AtlasPage& want = index.pages[static_cast<std::size_t>(page)];
   const std::string pngFile = folder + "/" + want.file;
+  // The file's structure first: libpng's own words for a folder or a file cut short are
+  // only "Read Error".
+  if (auto fault = pageFault(folder, want)) return *fault;
   auto image = readPng(pngFile);
   if (auto* why = std::get_if<std::string>(&image)) return AtlasError{pngFile + ": " + *why};
   const Image& got = std::get<Image>(image);

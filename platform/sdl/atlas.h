@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -67,6 +68,11 @@ struct AtlasError {
   std::string message;  // "<file>: <reason>"
 };
 
+// The first of `names` that the index has no picture for (a text said in several
+// languages counts by its English one), or null when it has them all.
+[[nodiscard]] const std::string* firstMissingSprite(const AtlasIndex& index,
+                                                    const std::set<std::string, std::less<>>& names);
+
 // Parses atlas.json's text; `file` names it in messages. Every sprite must lie on its
 // page. {"pages": [{"file", "width", "height", "white"?: {"x", "y", "w", "h"}}, ...],
 // "sprites": {name: {"page", "x", "y", "w", "h"}}, "languages"?: ["en", ...]}; an index of one sheet, {"width",
@@ -77,6 +83,10 @@ struct AtlasError {
 // Reads page `page` of `index` from `folder` and checks that it is the size the index says.
 [[nodiscard]] std::variant<Image, AtlasError> loadAtlasPage(const std::string& folder, const AtlasIndex& index,
                                                             int page);
+// Looks at every page file of `index` in `folder` without decoding it (see png_check.h):
+// the first that is missing, a folder, not a PNG, cut short or of another size than the
+// index says, as one message naming the file and the reason.
+[[nodiscard]] std::optional<AtlasError> checkAtlasPages(const std::string& folder, const AtlasIndex& index);
 // Reads <folder>/atlas.json and the first page.
 [[nodiscard]] std::variant<Atlas, AtlasError> loadAtlas(const std::string& folder);
 

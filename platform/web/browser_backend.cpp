@@ -32,6 +32,7 @@ desktop::SdlStyle browserStyle() {
   style.pages = browserPages;
   style.checkDisplay = false;  // the page's canvas is always there
   style.windowIcon = false;    // the page has its own
+  style.checkPageFiles = false;  // the page fetches and decodes the pages
   // No threads: the content is read after the graphics are made, while the browser's
   // graphics process prepares the drawing and the page decodes the first atlas page.
   style.contentOnThread = false;

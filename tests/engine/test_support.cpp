@@ -36,14 +36,16 @@ engine::ContentSource TestGame::source() {
 }
 
 std::string TestGame::loadError() {
-  auto loaded = engine::SceneCatalogue::load(source(), registry);
+  auto loaded = engine::SceneCatalogue::load(source(), registry, engine::SceneParsing::AtLoad,
+                                             knownNames ? &*knownNames : nullptr);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) return e->message;
   return "";
 }
 
 const engine::SceneCatalogue* TestGame::catalogue() {
   if (catalogue_) return catalogue_.get();
-  auto loaded = engine::SceneCatalogue::load(source(), registry);
+  auto loaded = engine::SceneCatalogue::load(source(), registry, engine::SceneParsing::AtLoad,
+                                             knownNames ? &*knownNames : nullptr);
   if (auto* e = std::get_if<engine::ContentError>(&loaded)) {
     ADD_FAILURE() << e->message;
     return nullptr;

@@ -82,6 +82,8 @@ class TestGame : public headless::HeadlessServices {
   // True once start() has built a world.
   [[nodiscard]] bool started() const noexcept { return world_ != nullptr; }
   engine::Registry registry;
+  // The sound clips and pictures the scenes may name; when unset, names are not checked.
+  std::optional<engine::KnownNames> knownNames;
   // The game services the world is built with; when unset, the headless bundle's.
   std::optional<engine::GameServices> gameServices;
 

@@ -236,6 +236,28 @@ TEST(HintHand, ShowsNothingOnceTheLevelIsWon) {
   EXPECT_EQ(sim.events().ofType("hint").size(), hints);
 }
 
+// The home button pressed just before the first hint is due: the scene is being left,
+// and no hint starts during the fade to the menu.
+TEST(HintHand, NoneStartsOnceTheChildLeavesTheLevel) {
+  const auto* content = gameContent();
+  ASSERT_TRUE(content);
+  Player player(*content, 1, "fruit_1");
+  headless::Simulator& sim = player.sim();
+  sim.frames(1);
+  game::HintHand* hand = hintHand(sim.world());
+  engine::GameObject* home = named(sim.world(), "home");
+  ASSERT_TRUE(hand && home);
+  const double entered = sim.world().time();
+  while (sim.world().time() < entered + hand->firstDelay - 0.3) sim.frames(1);
+  const std::size_t hints = sim.events().ofType("hint").size();
+  sim.press(home->position().xy());
+  sim.frames(1);
+  sim.release();
+  for (int f = 0; f < 600 && sim.world().currentScene()->name == "fruit_1"; ++f) sim.frames(1);
+  ASSERT_EQ(sim.world().currentScene()->name, "MainMenu");
+  EXPECT_EQ(sim.events().ofType("hint").size(), hints);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(levelNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 

@@ -128,6 +128,48 @@ TEST_P(Poke, APressOnADraggablePictureStillStartsItsDrag) {
   }
 }
 
+// Decorations that used to take a tap in silence: each answers as the other pictures do.
+struct Decoration {
+  const char* scene;
+  const char* name;
+  friend void PrintTo(const Decoration& d, std::ostream* os) { *os << d.scene << " " << d.name; }
+};
+constexpr Decoration kOnceSilent[] = {
+    {"MainMenu", "title"},      {"Pizza", "towel"},          {"Pizza", "rolling_pin"},    {"Pizza", "pie"},
+    {"pizza_2", "towel"},       {"pizza_2", "rolling_pin"},  {"pizza_2", "pie"},          {"pizza_3", "towel"},
+    {"pizza_3", "rolling_pin"}, {"pizza_3", "pie"},          {"toys_1", "picture_frame"}, {"toys_1", "window"},
+    {"toys_2", "garland"},      {"toys_3", "picture_frame"}, {"fruit_2", "rainbow"},      {"fruit_3", "bush"},
+    {"feeding_1", "barn"},      {"feeding_2", "barn"},
+};
+
+class OnceSilent : public ::testing::TestWithParam<Decoration> {};
+
+TEST_P(OnceSilent, AnswersATapWithAPokeAndASound) {
+  const Decoration& d = GetParam();
+  auto sim = startAt(d.scene);
+  ASSERT_TRUE(sim);
+  engine::GameObject* o = sim->byName(d.name);
+  ASSERT_TRUE(o && o->collider() && o->behaviour<game::PokeReaction>()) << d.name << " does not answer a poke";
+  const auto reach = pokePoint(sim->world(), *o);
+  ASSERT_TRUE(reach) << d.name << " is covered where a child would tap it";
+  std::set<std::string> parts;
+  collectNames(*o, parts);
+  sim->events().events.clear();
+  sim->press(*reach);
+  sim->frames(1);
+  sim->release();
+  bool moved = false;
+  for (const auto& e : sim->events().ofType("anim"))
+    moved = moved || (parts.count(e.fields.value("object", "")) && e.fields.value("clip", "").rfind("poke ", 0) == 0);
+  EXPECT_TRUE(moved);
+  const auto sounds = sim->events().ofType("sound");
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].fields.value("object", ""), d.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decorations, OnceSilent, ::testing::ValuesIn(kOnceSilent),
+                         [](const auto& p) { return std::string(p.param.scene) + "_" + p.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(MenusAndOneLevelOfEachGame, Poke,
                          ::testing::Values("MainMenu", "Choose", "fruit_1", "Pizza", "toys_1", "feeding_1", "homes_1",
                                            "winter_1"),

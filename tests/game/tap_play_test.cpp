@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,7 +228,15 @@ TEST_P(TapsInEveryChain, APictureCarriedByTapsIsCaughtAsOneDraggedThere) {
   nlohmann::json byTaps = tapped->player->sim().dump();
   nlohmann::json byDrag = dragged->player->sim().dump();
   ASSERT_EQ(byTaps.size(), byDrag.size());
+  // The ripple that answers the tap on the place is the tap's own: a drag has none.
+  std::set<std::string> ripples;
+  for (const auto& o : byTaps)
+    for (const auto& b : o["behaviours"])
+      if (b.value("class", "") == "TouchRipple") ripples.insert(o.value("name", ""));
   for (std::size_t i = 0; i < byTaps.size(); ++i) {
+    const auto& parent = byTaps[i]["parent"];
+    if (ripples.count(byTaps[i].value("name", "")) || (parent.is_string() && ripples.count(parent.get<std::string>())))
+      continue;
     // Positions to within the rounding of the two ways' arithmetic.
     const auto at = [](nlohmann::json& o) {
       const Vec2 p{o["position"][0].get<float>(), o["position"][1].get<float>()};

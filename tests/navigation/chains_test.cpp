@@ -61,7 +61,8 @@ TEST(ChainScenes, AMissingSceneIsNamedWithItsPlaceInItsChain) {
   }
 }
 
-// Each level's exit is the next row entry, the last one's "Choose" with the chain's sticker.
+// Each level's exit is the next row entry with its own star, the last one's "Choose" with
+// its star and the chain's sticker.
 TEST(ChainScenes, EachLevelLeadsToTheNextOfItsRowAndTheLastBackWithTheSticker) {
   for (const game::Chain& chain : game::kChains) {
     SCOPED_TRACE(chain.button);
@@ -70,10 +71,14 @@ TEST(ChainScenes, EachLevelLeadsToTheNextOfItsRowAndTheLastBackWithTheSticker) {
       const game::LevelExit exit = game::exitOf(chain.button, i);
       EXPECT_STREQ(exit.next.name, levels[i]);
       EXPECT_EQ(exit.sticker, nullptr);
+      EXPECT_STREQ(exit.chain, chain.button) << "the star of level " << i;
+      EXPECT_EQ(exit.level, i);
     }
     const game::LevelExit last = game::exitOf(chain.button, levels.size());
     EXPECT_STREQ(last.next.name, "Choose");
     EXPECT_STREQ(last.sticker, chain.button);
+    EXPECT_STREQ(last.chain, chain.button);
+    EXPECT_EQ(last.level, levels.size());
     EXPECT_THROW((void)game::exitOf(chain.button, levels.size() + 1), std::string_view);
     EXPECT_THROW((void)game::exitOf(chain.button, 0), std::string_view);
   }

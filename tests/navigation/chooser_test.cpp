@@ -1,9 +1,14 @@
 // The chooser and the return buttons as laid out in the game's content.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/game_object.h"
 #include "nav_support.h"
 #include "navigation/chains.h"
+#include "navigation/chooser_star.h"
 
 namespace navtest {
 namespace {
@@ -32,6 +37,32 @@ TEST_P(ChooserButton, EntersTheFirstLevelOfItsChainOneSecondAfterTheClick) {
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChooserButton, ::testing::ValuesIn(game::kChains),
                          [](const auto& p) { return std::string(p.param.button); });
+
+// Every card has its own sticker picture, and one star for each level of its chain, in
+// the chain's order from the left.
+TEST(Chooser, EachCardHasItsOwnStickerAndAStarPerLevel) {
+  RealGame g("Choose");
+  std::set<std::string> pictures;
+  for (const game::Chain& chain : game::kChains) {
+    SCOPED_TRACE(chain.button);
+    engine::GameObject& card = g.obj(chain.button);
+    std::vector<const game::ChooserStar*> stars;
+    engine::GameObject* sticker = nullptr;
+    for (engine::GameObject* c : card.children()) {
+      if (c->name() == "sticker") sticker = c;
+      if (const auto* s = c->behaviour<game::ChooserStar>()) stars.push_back(s);
+    }
+    ASSERT_TRUE(sticker && sticker->sprite());
+    EXPECT_TRUE(pictures.insert(sticker->sprite()->sprite).second) << sticker->sprite()->sprite << " on two cards";
+    ASSERT_EQ(stars.size(), chain.length());
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+      EXPECT_EQ(stars[i]->level, static_cast<int>(i + 1));
+      if (i > 0) {
+        EXPECT_LT(stars[i - 1]->object().position().x, stars[i]->object().position().x);
+      }
+    }
+  }
+}
 
 TEST(Chooser, ASecondClickDuringTheWaitAddsAnOverlayButEntersTheLevelOnce) {
   RealGame g("Choose");

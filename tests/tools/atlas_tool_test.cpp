@@ -19,10 +19,23 @@ const std::string kRecipe = source_path("content/art/sprites.json");
 const std::string kContent = source_path("content");
 const std::string kTranslations = source_path("content/translations");
 
-std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out,
-                                   const std::string& content = kContent) {
+// A content folder in `dir` whose first scenes show `sprite` and nothing else, for the
+// small recipes of the tests below (the game's scenes name pictures they do not make).
+std::string small_content(const TempDir& dir, const std::string& sprite = "cat") {
+  const std::filesystem::path root = dir / "content";
+  std::filesystem::create_directories(root / "scenes");
+  write_text(root / "scenes/scenes.json", R"({"scenes": [{"index": 0, "name": "MainMenu", "file": "main_menu.json"},
+      {"index": 1, "name": "Choose", "file": "choose.json"}, {"index": 2, "name": "Info", "file": "info.json"}]})");
+  for (const char* file : {"main_menu.json", "choose.json", "info.json"})
+    write_text(root / "scenes" / file, R"({"objects": [{"name": "a"}, {"name": "b", "sprite": {"sprite": ")" + sprite +
+                                           R"("}}]})");
+  return root.string();
+}
+
+// A small recipe's command line; without `content`, over small_content(out).
+std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out, const std::string& content = "") {
   return {"--recipe",        recipe,
-          "--content",       content,
+          "--content",       content.empty() ? small_content(out) : content,
           "--first-scenes",  "MainMenu,Choose,Info",
           "--out",           out.path().string(),
           "--emoji-font",    EMOJI_FONT_PATH,
@@ -31,7 +44,7 @@ std::vector<std::string> tool_args(const std::string& recipe, const TempDir& out
 
 // The game's recipe as the build runs it: with every language.
 std::vector<std::string> game_args(const TempDir& out) {
-  std::vector<std::string> args = tool_args(kRecipe, out);
+  std::vector<std::string> args = tool_args(kRecipe, out, kContent);
   args.insert(args.end(), {"--translations", kTranslations});
   return args;
 }
@@ -280,6 +293,29 @@ TEST(AtlasTool, RecipeErrorsExitWithAMessageNamingFileAndPlace) {
     EXPECT_EQ(run.err.rfind(recipe + c.message, 0), 0u) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "atlas.json")) << "wrote an atlas despite the error";
     EXPECT_FALSE(std::filesystem::exists(dir / "atlas-0.png")) << "wrote an atlas despite the error";
+  }
+}
+
+TEST(AtlasTool, AScenesPictureThatIsNotInTheRecipeStopsWithItsFileAndPlace) {
+  const TempDir dir;
+  const std::string recipe = (dir / "sprites.json").string();
+  write_text(recipe, R"({"sprites": [ {"name": "cat", "emoji": "1F431", "px": 64},
+        {"name": "caption", "text": "A break!", "translate": true, "px": 40, "box": [400, 60]} ]})");
+  const struct {
+    const char* sprite;
+    bool builds;
+  } cases[] = {{"cat", true}, {"caption", true}, {"caption@en", true}, {"dog", false}, {"caption@de", false}};
+  for (const auto& c : cases) {
+    const std::string content = small_content(dir, c.sprite);
+    const RunResult run = run_program(ATLAS_TOOL_PATH, tool_args(recipe, dir, content));
+    if (c.builds) {
+      EXPECT_EQ(run.exit_code, 0) << c.sprite << ": " << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 1) << c.sprite;
+    EXPECT_EQ(run.err, content + "/scenes/main_menu.json: objects[1].sprite.sprite: no picture \"" + c.sprite +
+                           "\" in the sprite recipe\n")
+        << c.sprite;
   }
 }
 

@@ -75,8 +75,35 @@ TEST(PoFile, BrokenEntriesAreReportedWithTheirLine) {
       {"msgid \"x\"\nmsgid_plural \"xs\"\n", "de.po:2: plural forms are not used by the game's texts"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
        "de.po:1: the charset is ISO-8859-1; write the file in UTF-8"},
+      {"msgctxt \"language_name\"\nmsgid \"English\"\nmsgstr \"\u202EDeutsch\"\n",
+       "de.po:3: the entry msgctxt \"language_name\": msgstr holds the bidirectional control character U+202E, which "
+       "would draw the text around it out of order; remove it"},
+      {"msgctxt \"a\"\nmsgid \"x\"\nmsgstr \"\"\n\"one \"\n\"t\u2066wo\"\n",
+       "de.po:5: the entry msgctxt \"a\": msgstr holds the bidirectional control character U+2066, which would draw "
+       "the text around it out of order; remove it"},
+      {"msgid \"x\u202A\"\nmsgstr \"y\"\n",
+       "de.po:1: msgid holds the bidirectional control character U+202A, which would draw the text around it out of "
+       "order; remove it"},
+      {"msgctxt \"a\u2069\"\nmsgid \"x\"\nmsgstr \"y\"\n",
+       "de.po:1: msgctxt holds the bidirectional control character U+2069, which would draw the text around it out "
+       "of order; remove it"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFmsgid \"x\"\n",  // only the first mark is skipped
+       "de.po:1: '\xEF\xBB\xBFmsgid' is not a .po keyword (expected msgctxt, msgid or msgstr)"},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
+}
+
+TEST(PoFile, LettersThatOnlyLookLikeControlsAndAByteOrderMarkAtTheStartAreRead) {
+  // The marks U+200E and U+200F, Arabic letters and a byte-order mark before the first
+  // line, as some editors write one, are all fine.
+  const PoFile po = parse_po("\xEF\xBB\xBFmsgctxt \"language_name\"\nmsgid \"English\"\n"
+                             "msgstr \"\u200F\u0627\u0644\u0639\u0631\u0628\u064A\u0629\u200E \u2010\u2060\u2070\"\n",
+                             "ar.po");
+  ASSERT_EQ(po.entries.size(), 1u);
+  EXPECT_EQ(po.entries[0].context, "language_name");
+  EXPECT_EQ(po.entries[0].line, 1);
+  EXPECT_EQ(po.entries[0].str,
+            "\u200F\u0627\u0644\u0639\u0631\u0628\u064A\u0629\u200E \u2010\u2060\u2070");
 }
 
 // A recipe with one translated text, and translations of it written as a test needs.
@@ -170,6 +197,14 @@ TEST(Languages, EnglishComesFirstThenTheFilesOfTheFolderByName) {
     EXPECT_EQ(std::string(e.what()), (dir / "ru.po").string() + ":1: the header says Language: uk, the file name ru");
   }
   std::filesystem::remove(dir / "ru.po");
+  std::filesystem::create_directories(dir / "zz.po");
+  try {
+    load_languages(dir.path().string());
+    FAIL() << "expected an error";
+  } catch (const tools::RecipeError& e) {
+    EXPECT_EQ(std::string(e.what()), (dir / "zz.po").string() + ": is a folder, not a translation file");
+  }
+  std::filesystem::remove(dir / "zz.po");
   write_text((dir / "German.po").string(), "");
   EXPECT_THROW(load_languages(dir.path().string()), tools::RecipeError);
 }

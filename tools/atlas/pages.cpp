@@ -67,9 +67,11 @@ class Scanner {
       : dir_(std::move(content_dir)), names_(sprite_names) {}
 
   void scene(const std::string& file, SceneUse& use) {
-    const json root = read(dir_ + "/scenes/" + file);
+    const std::string label = dir_ + "/scenes/" + file;
+    const json root = read(label);
     if (root.contains("objects") && root["objects"].is_array()) {
-      for (const json& o : root["objects"]) object(o, {use.sprites, &use.shown});
+      for (std::size_t i = 0; i < root["objects"].size(); ++i)
+        object(root["objects"][i], {use.sprites, &use.shown}, {label, tools::RecipeReader::index_path("objects", i)});
     }
   }
 
@@ -106,7 +108,7 @@ class Scanner {
       return;
     }
     std::set<std::string> own;
-    object(prefab(name), {own, nullptr});
+    object(prefab(name), {own, nullptr}, {dir_ + "/prefabs/" + name + ".json", ""});
     template_sprites_[name] = own;
     all.insert(own.begin(), own.end());
   }
@@ -114,7 +116,22 @@ class Scanner {
   // An object is shown at the start when it and all its parents are active. The sprites
   // its behaviours name count as its own: a behaviour may show them from its creation
   // (the picture dealers do).
-  void object(const json& in, Uses out) {
+  // Where an object is, for messages: its file and its path there ("objects[2].children[0]").
+  struct Place {
+    std::string file;
+    std::string path;
+  };
+
+  // A sprite block's picture must be one of the recipe's, or a text said in every
+  // language (named without its @LANG): anything else would be drawn as nothing.
+  void check_sprite(const std::string& sprite, const Place& at) const {
+    if (sprite.empty() || names_.count(sprite) || names_.count(sprite + "@en")) return;
+    const std::string block = tools::RecipeReader::member_path(at.path, "sprite");
+    tools::RecipeReader(at.file).fail(tools::RecipeReader::member_path(block, "sprite"),
+                                      "no picture \"" + sprite + "\" in the sprite recipe");
+  }
+
+  void object(const json& in, Uses out, const Place& at) {
     if (!in.is_object()) return;
     json merged;
     const json* o = &in;
@@ -124,15 +141,18 @@ class Scanner {
     }
     if (auto a = o->find("active"); a != o->end() && a->is_boolean() && !a->get<bool>()) out.shown = nullptr;
     if (auto s = o->find("sprite"); s != o->end() && s->is_object()) {
-      if (auto n = s->find("sprite"); n != s->end() && n->is_string() && names_.count(n->get<std::string>())) {
-        out.add(n->get<std::string>());
+      if (auto n = s->find("sprite"); n != s->end() && n->is_string()) {
+        check_sprite(n->get<std::string>(), at);
+        if (names_.count(n->get<std::string>())) out.add(n->get<std::string>());
       }
     }
     if (auto b = o->find("behaviours"); b != o->end() && b->is_array()) {
       for (const json& item : *b) behaviour(item, out);
     }
     if (auto c = o->find("children"); c != o->end() && c->is_array()) {
-      for (const json& child : *c) object(child, out);
+      const std::string children = tools::RecipeReader::member_path(at.path, "children");
+      for (std::size_t i = 0; i < c->size(); ++i)
+        object((*c)[i], out, {at.file, tools::RecipeReader::index_path(children, i)});
     }
   }
 

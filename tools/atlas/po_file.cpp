@@ -1,5 +1,6 @@
 #include "po_file.hpp"
 
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -13,13 +14,15 @@ class PoParser {
  public:
   PoParser(const std::string& text, const std::string& label) : text_(text), label_(label) {}
 
+  enum class Part { none, context, id, str };
+
   PoFile parse() {
     PoFile file;
     file.label = label_;
     std::set<std::pair<std::string, std::string>> seen;
     PoEntry entry;
     std::string* target = nullptr;  // the string a continuation line adds to
-    enum class Part { none, context, id, str } last = Part::none;
+    Part last = Part::none;
     bool fuzzy_next = false;
 
     const auto finish = [&] {
@@ -39,7 +42,8 @@ class PoParser {
       last = Part::none;
     };
 
-    std::size_t pos = 0;
+    // A byte-order mark, which some editors put at the start of a UTF-8 file, is not text.
+    std::size_t pos = text_.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     int line_number = 0;
     while (pos < text_.size()) {
       const std::size_t end = text_.find('\n', pos);
@@ -62,6 +66,7 @@ class PoParser {
       if (line[0] == '"') {
         if (target == nullptr) fail(line_number, "a string that belongs to no msgctxt, msgid or msgstr");
         *target += unquote(line, line_number);
+        refuse_bidi_controls(*target, entry, last, line_number);
         continue;
       }
       const std::size_t space = line.find_first_of(" \t");
@@ -74,17 +79,20 @@ class PoParser {
         entry.context = unquote(rest, line_number);
         target = &entry.context;
         last = Part::context;
+        refuse_bidi_controls(*target, entry, last, line_number);
       } else if (keyword == "msgid") {
         if (last == Part::str || last == Part::id) finish();
         if (last == Part::none) entry.line = line_number;
         entry.id = unquote(rest, line_number);
         target = &entry.id;
         last = Part::id;
+        refuse_bidi_controls(*target, entry, last, line_number);
       } else if (keyword == "msgstr") {
         if (last != Part::id) fail(line_number, "msgstr without a msgid before it");
         entry.str = unquote(rest, line_number);
         target = &entry.str;
         last = Part::str;
+        refuse_bidi_controls(*target, entry, last, line_number);
       } else if (keyword == "msgid_plural" || keyword.rfind("msgstr[", 0) == 0) {
         fail(line_number, "plural forms are not used by the game's texts");
       } else {
@@ -104,6 +112,32 @@ class PoParser {
  private:
   [[noreturn]] void fail(int line, const std::string& reason) const {
     throw tools::RecipeError(label_ + ":" + std::to_string(line) + ": " + reason);
+  }
+
+  // The embedding, override and isolate controls of Unicode's bidirectional algorithm
+  // (U+202A-U+202E, U+2066-U+2069) turn the text drawn around them: U+202E draws
+  // "Deutsch" as "hcstueD". The texts are laid out from their letters and the language's
+  // direction; a control in a translation is a mistake or a trick, and is refused with
+  // the entry it is in. `text` is the string read so far, ending with line `line`'s part.
+  void refuse_bidi_controls(const std::string& text, const PoEntry& entry, Part part, int line) const {
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+      const auto b0 = static_cast<unsigned char>(text[i]);
+      const auto b1 = static_cast<unsigned char>(text[i + 1]);
+      const auto b2 = static_cast<unsigned char>(text[i + 2]);
+      if (b0 != 0xE2) continue;
+      unsigned code = 0;
+      if (b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) code = 0x2000u + 0x2Au + (b2 - 0xAAu);
+      if (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9) code = 0x2066u + (b2 - 0xA6u);
+      if (code == 0) continue;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", code);
+      const char* keyword = part == Part::context ? "msgctxt" : part == Part::id ? "msgid" : "msgstr";
+      const std::string which = entry.context.empty() || part == Part::context
+                                    ? std::string()
+                                    : "the entry msgctxt \"" + entry.context + "\": ";
+      fail(line, which + keyword + " holds the bidirectional control character U+" + hex +
+                     ", which would draw the text around it out of order; remove it");
+    }
   }
 
   // The text of a quoted string that makes up the whole of `quoted`.

@@ -31,10 +31,11 @@ struct PoFile {
   std::vector<PoEntry> entries;               // in file order, without the header
 };
 
-// Parses .po text. Throws tools::RecipeError "LABEL:LINE: reason" for anything it
-// cannot read: an unknown keyword, an unterminated string, an unknown escape, a msgstr
-// without its msgid, a second entry for the same msgctxt and msgid, a charset other
-// than UTF-8.
+// Parses .po text; a byte-order mark before the first line is skipped. Throws
+// tools::RecipeError "LABEL:LINE: reason" for anything it cannot read: an unknown
+// keyword, an unterminated string, an unknown escape, a msgstr without its msgid, a
+// second entry for the same msgctxt and msgid, a charset other than UTF-8, a
+// bidirectional control character (U+202A-U+202E, U+2066-U+2069) in a string.
 PoFile parse_po(const std::string& text, const std::string& label);
 
 }  // namespace atlas

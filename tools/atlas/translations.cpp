@@ -60,6 +60,9 @@ std::vector<Language> load_languages(const std::string& dir) {
     if (!valid_code(code) || code == "en") {
       throw RecipeError(label + ": the file name should be a language code other than en, like de.po or pt_BR.po");
     }
+    // A folder opens as a file and reads as nothing: it would pass as a language with
+    // every text missing.
+    if (std::filesystem::is_directory(file, error)) throw RecipeError(label + ": is a folder, not a translation file");
     Language language{code, parse_po(tools::read_text_file(file.string()), label)};
     if (auto it = language.po.header.find("Language"); it != language.po.header.end() && it->second != code) {
       throw RecipeError(label + ":1: the header says Language: " + it->second + ", the file name " + code);

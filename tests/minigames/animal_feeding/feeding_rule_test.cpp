@@ -128,6 +128,27 @@ TEST(FeedingRule, AFedFoodPlaysItsClipAndDisappearsAfterASecondKeepingItsFlag) {
   EXPECT_NE(food->collider(), nullptr);
 }
 
+// A fed animal hops and lands back on the food it ate: that second touch is no second meal.
+TEST(FeedingRule, AnAnimalThatHopsBackOntoItsFoodMunchesOnce) {
+  auto g = leveltest::fixtureGame(feedingScene("RightCat", R"({"name": "pet", "position": [0, 1],
+     "sprite": {"sprite": "cat", "size": [2, 2]}, "collider": {"shape": "box", "size": [1.6, 1.6], "trigger": true},
+     "body": {"gravity_scale": 0, "ground_y": 1, "launch_speed": 4, "bounce": 0.3}},)"));
+  engine::GameObject* pet = g->obj("pet");
+  engine::Behaviour* rule = behaviourOf(*g, "food", "RightCat");
+  leveltest::dragTo(*g, "food", {0, 1});
+  ASSERT_TRUE(flagOf(*rule, "rightCat"));
+  // Up and down again, until it rests on its spot.
+  bool rose = false, landed = false;
+  for (int f = 0; f < 600 && !landed; ++f) {
+    g->frames(1);
+    rose = rose || pet->position().y > 1.5f;
+    landed = rose && pet->position().y <= 1.0f + 1e-4f && pet->body()->gravityScale == 1;
+  }
+  ASSERT_TRUE(rose) << "the fed animal hops";
+  g->frames(120);
+  EXPECT_EQ(soundsOf(*g, "munch"), 1);
+}
+
 TEST(FeedingRule, ContactsThatFeedNobody) {
   struct Case {
     const char* what;
