@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "engine/components.h"
 #include "engine/game_object.h"
@@ -67,6 +68,20 @@ void readingOrder(std::vector<GameObject*>& things) {
 
 void FocusRing::onStart() {
   if (GameObject* r = world().find(ring)) world().setActive(*r, false);
+  if (GameObject* c = world().find(switchCover)) world().setActive(*c, false);
+}
+
+FocusRing::Scanning FocusRing::scanning() const {
+  const std::string mode = world().preference("Scanning");
+  if (mode == "auto") return Scanning::Auto;
+  if (mode == "step") return Scanning::Step;
+  return Scanning::Off;
+}
+
+double FocusRing::scanSeconds() const {
+  const std::string text = world().preference("ScanSeconds");
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') return text[0] - '0';
+  return 2;
 }
 
 void FocusRing::onUpdate() {
@@ -76,7 +91,9 @@ void FocusRing::onUpdate() {
     releaseNext_ = false;
   }
   for (const engine::Key key : w.keysPressed()) press(key);
-  if (!focused_) return;
+  const Scanning mode = scanning();
+  scan(mode);
+  if (!focused_ && mode == Scanning::Off) return;
   // The focused thing left the order (caught, hidden, a picture lifted): the focus goes
   // to the first of the order as it is now.
   const auto order = focusOrder();
@@ -87,6 +104,10 @@ void FocusRing::onUpdate() {
 
 std::vector<GameObject*> FocusRing::focusOrder() const {
   World& w = world();
+  // What a tap reaches is what lies under the switch cover: it stands aside meanwhile.
+  GameObject* cover = w.find(switchCover);
+  const bool coverOn = cover && cover->activeSelf();
+  if (coverOn) cover->setActive(false);
   const auto objects = w.objects();
   std::vector<GameObject*> things;
   const TapToPlace* taps = nullptr;
@@ -103,7 +124,34 @@ std::vector<GameObject*> FocusRing::focusOrder() const {
     if (isButtonObject(*o) && w.hitTest(pointOf(*o)) == o) buttons.push_back(o);
   readingOrder(buttons);
   things.insert(things.end(), buttons.begin(), buttons.end());
+  if (coverOn) cover->setActive(true);
   return things;
+}
+
+void FocusRing::scan(Scanning mode) {
+  World& w = world();
+  // The switch cover stands aside while the game's finger taps (from its press to its
+  // release, which must land on what was pressed for a click) and while it carries a
+  // picture, so that its presses reach what they are meant for.
+  const TapToPlace* taps = nullptr;
+  for (GameObject* o : w.objects())
+    if (const auto* t = o->behaviour<TapToPlace>(); t && t->live()) taps = t;
+  if (taps && taps->carrying()) coverRest_ = std::max(coverRest_, 1);
+  else if (coverRest_ > 0) --coverRest_;
+  GameObject* cover = w.find(switchCover);
+  const bool coverOn = mode == Scanning::Auto && coverRest_ == 0;
+  if (cover && cover->activeSelf() != coverOn) w.setActive(*cover, coverOn);
+  if (mode == Scanning::Off) return;
+  if (!focused_) moveFocus(1);  // the ring shows from the start
+  if (mode != Scanning::Auto) return;
+  // A tap anywhere chooses, once the finger lifts.
+  if (cover && w.pointerHeld() && w.pointerFinger() != World::kGameFinger && w.pressedObject() == cover)
+    coverPressed_ = true;
+  if (coverPressed_ && !w.pointerHeld()) {
+    coverPressed_ = false;
+    choose();
+  }
+  if (w.time() >= nextScan_ && coverRest_ == 0 && !coverPressed_) moveFocus(1);
 }
 
 void FocusRing::moveFocus(int step) {
@@ -157,6 +205,8 @@ void FocusRing::tapAt(Vec2 at) {
   world().pointerDown(World::kGameFinger, at);
   tapAt_ = at;
   releaseNext_ = true;
+  coverRest_ = 2;
+  if (GameObject* cover = world().find(switchCover); cover && cover->activeSelf()) world().setActive(*cover, false);
 }
 
 void FocusRing::focus(GameObject* object) {
@@ -166,6 +216,7 @@ void FocusRing::focus(GameObject* object) {
     if (r) world().setActive(*r, false);
     return;
   }
+  nextScan_ = world().time() + scanSeconds();
   if (object->ref() == focused_) return;
   focused_ = object->ref();
   world().emit("focus", {{"object", object->name()}});

@@ -8,8 +8,13 @@
 // own finger (World::kGameFinger) at the focused thing, so it does what a tap there does:
 // lifts, places, presses the button. A digit key taps the keypad's key of that digit.
 //
-// Nothing shows and nothing is reported until the first key; from then on every move of
-// the focus is the event {"event":"focus","object":NAME}. The ring (`ring`, with shapes
+// One switch: the preference `Scanning` says how the focus moves: "off" (the default:
+// nothing shows and nothing is reported until the first key), "step" (the ring shows from
+// the start and moves by the keys) or "auto" (it moves on by itself every `ScanSeconds`,
+// 1 to 5, default 2, and Space, Enter or a tap anywhere chooses: `switchCover`, shown
+// only then, takes every touch, and steps aside while the game's finger taps and carries).
+// A change applies at once. Every move of the focus is the event
+// {"event":"focus","object":NAME}. The ring (`ring`, with shapes
 // of its own and beneath it) is sized to the focused thing, `margin` beyond its collider,
 // and breathes by `pulse` of its size every `pulseSeconds`.
 #pragma once
@@ -27,12 +32,14 @@ namespace game {
 class FocusRing final : public engine::Behaviour {
  public:
   engine::ObjectRef ring;
+  engine::ObjectRef switchCover;
   float margin = 0.3f;
   float pulse = 0.08f;
   float pulseSeconds = 1.2f;
 
   static void reflect(engine::Fields<FocusRing>& f) {
     f.field("ring", &FocusRing::ring)
+        .field("switchCover", &FocusRing::switchCover)
         .field("margin", &FocusRing::margin)
         .field("pulse", &FocusRing::pulse)
         .field("pulseSeconds", &FocusRing::pulseSeconds);
@@ -52,6 +59,10 @@ class FocusRing final : public engine::Behaviour {
   void choose();
 
  private:
+  enum class Scanning { Off, Step, Auto };
+  [[nodiscard]] Scanning scanning() const;
+  [[nodiscard]] double scanSeconds() const;
+  void scan(Scanning mode);
   void press(engine::Key key);
   void typeDigit(int digit);
   void tapAt(engine::Vec2 at);
@@ -61,6 +72,9 @@ class FocusRing final : public engine::Behaviour {
   engine::ObjectRef focused_;
   bool releaseNext_ = false;  // the game's finger is down: it lifts in the next frame
   engine::Vec2 tapAt_;
+  double nextScan_ = 0;       // when automatic scanning moves the focus on
+  int coverRest_ = 0;         // frames the switch cover still stands aside
+  bool coverPressed_ = false;  // the child's finger is down on the switch cover
 };
 
 }  // namespace game

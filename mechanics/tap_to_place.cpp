@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/world.h"
 #include "mechanics/catch_query.h"
+#include "mechanics/focus_ring.h"
 
 namespace game {
 
@@ -39,6 +40,8 @@ void TapToPlace::watchPress() {
     // picture under the point is the one that was pressed.
     GameObject* p = w.pointerHeld() ? w.pressedObject() : w.hitTest(pressAt_);
     pressed_ = p && canBeMoved(*p) ? p->ref() : engine::ObjectRef{};
+    // A touch on the switch cover (automatic scanning) is the switch, not a tap here.
+    if (p && p->behaviourInParent<FocusRing>()) watching_ = false;
   }
   if (!watching_) return;
   const bool within =

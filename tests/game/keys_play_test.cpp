@@ -72,7 +72,12 @@ TEST(Focus, EveryMenuInReadingOrderRoundAndBack) {
        "Choose",
        [](Player&) {},
        {"MainMenu", "FruitLevel", "PizzaLevel", "ToysLevel", "AnimalEat", "AnimalHouseLevel", "Winter"}},
-      {"the information screen", "Info", [](Player&) {}, {"home_button", "language_choice"}},
+      {"the information screen", "Info", [](Player&) {}, {"home_button", "language_choice", "play_choice"}},
+      {"the ways of playing on the information screen",
+       "Info",
+       [](Player& p) { ASSERT_TRUE(p.tap("play_choice")); },
+       {"home_button", "play_close", "scanning_off", "scanning_step", "scanning_auto", "scan_seconds_1", "scan_seconds_2",
+        "scan_seconds_3", "scan_seconds_4", "scan_seconds_5", "less_motion_off", "less_motion_on"}},
       {"the grown-up gate over the main menu",
        "MainMenu",
        [](Player& p) { ASSERT_TRUE(openGate(p)); },
@@ -111,6 +116,36 @@ TEST(Focus, NothingIsFocusedOrReportedBeforeTheFirstKey) {
     p.sim().solve();
     p.sim().waitSeconds(2);
     EXPECT_TRUE(focusEvents(p.sim()).empty()) << scene;
+  }
+}
+
+TEST(Scanning, TheInformationScreensChoicesApplyAtOnceAtTheirSpeed) {
+  // The grown-up opens the ways of playing and chooses automatic scanning and a speed;
+  // the ring then moves on by itself, that many seconds a step, and "off" stops it.
+  const auto* content = gameContent();
+  ASSERT_TRUE(content);
+  for (int seconds = 1; seconds <= 5; ++seconds) {
+    Player p(*content, 3, "Info");
+    headless::Simulator& sim = p.sim();
+    sim.frames(2);
+    ASSERT_TRUE(p.tap("play_choice"));
+    ASSERT_TRUE(p.tap("scan_seconds_" + std::to_string(seconds)));
+    EXPECT_EQ(sim.prefs().get("ScanSeconds"), std::to_string(seconds));
+    EXPECT_TRUE(sim.byName("scan_seconds_" + std::to_string(seconds) + "_mark")->activeSelf()) << seconds;
+    EXPECT_EQ(sim.byName("scan_seconds_2_mark")->activeSelf(), seconds == 2) << "the default's mark goes";
+    EXPECT_TRUE(sim.byName("scanning_off_mark")->activeSelf()) << "off until chosen";
+    ASSERT_TRUE(p.tap("scanning_auto"));
+    EXPECT_EQ(sim.prefs().get("Scanning"), "auto");
+    sim.events().events.clear();
+    sim.waitSeconds(3 * seconds + 0.5);
+    const auto moves = sim.events().ofType("focus");
+    ASSERT_GE(moves.size(), 3u) << seconds;
+    for (std::size_t k = 1; k < moves.size(); ++k)
+      EXPECT_NEAR(moves[k].time - moves[k - 1].time, seconds, 0.05) << seconds << " s a step";
+    sim.prefs().set("Scanning", "off");
+    sim.events().events.clear();
+    sim.waitSeconds(seconds + 1);
+    EXPECT_TRUE(sim.events().ofType("focus").empty()) << "off stops it at once";
   }
 }
 
@@ -198,6 +233,53 @@ TEST_P(KeysInEveryChain, EveryLevelIsWonByTabAndSpaceAlone) {
         GameObject* o = p.world().find(picture);
         return !o || !game::canBeMoved(*o);
       })) << levels[i] << ": Space on its place does not catch " << lifted->name();
+      ++catches;
+    }
+    EXPECT_GT(catches, 0) << levels[i];
+    EXPECT_TRUE(waitFor(sim, [&] { return !sim.events().ofType("scene").empty(); }, 60 * 12))
+        << levels[i] << " does not end";
+  }
+}
+
+// A child with one switch: scanning moves the ring by itself; the child waits for it to
+// reach what is wanted and taps anywhere on the screen.
+TEST_P(KeysInEveryChain, EveryLevelIsWonByOneSwitchAlone) {
+  const auto* content = gameContent();
+  ASSERT_TRUE(content);
+  const auto levels = GetParam().levelScenes();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    Player p(*content, 1, levels[i]);
+    headless::Simulator& sim = p.sim();
+    sim.prefs().set("Scanning", "auto");
+    sim.prefs().set("ScanSeconds", "1");
+    sim.frames(2);
+    const auto waitForRing = [&](const std::function<bool(GameObject&)>& wanted) {
+      return waitFor(sim, [&] {
+        GameObject* f = focused(p.world());
+        return f && wanted(*f);
+      }, 60 * 40);
+    };
+    const auto pressTheSwitch = [&] {
+      sim.press({7.5f, -4.5f});  // anywhere
+      sim.frames(1);
+      sim.release();
+      sim.frames(3);
+    };
+    int catches = 0;
+    for (int guard = 0; guard < 40 && !game::LevelRules(p.world()).finished(); ++guard) {
+      ASSERT_TRUE(waitForRing([&](GameObject& f) {
+        return game::canBeMoved(f) && !game::LevelRules(p.world()).targetsOf(f).empty();
+      })) << levels[i] << ": the ring never reaches a picture with a place";
+      const engine::ObjectRef picture = focused(p.world())->ref();
+      pressTheSwitch();
+      GameObject* lifted = p.world().find(picture);
+      ASSERT_TRUE(waitForRing([&](GameObject& f) { return game::LevelRules(p.world()).takes(*lifted, f); }))
+          << levels[i] << ": the ring never reaches a place for " << lifted->name();
+      pressTheSwitch();
+      ASSERT_TRUE(waitFor(sim, [&] {
+        GameObject* o = p.world().find(picture);
+        return !o || !game::canBeMoved(*o);
+      })) << levels[i] << ": the switch on its place does not catch " << lifted->name();
       ++catches;
     }
     EXPECT_GT(catches, 0) << levels[i];
