@@ -147,6 +147,10 @@ class World {
   [[nodiscard]] const std::string& language() const noexcept { return drawList_.language; }
   // Draws the texts in `code` from the next frame on; an event when it changes.
   void setLanguage(const std::string& code);
+  // Draws the animation clips with less motion (engine/animation.h: calmed) or not, from
+  // this frame's drawing on; their timings, and what waits for them, stay.
+  void setLessMotion(bool on) noexcept { drawList_.lessMotion = on; }
+  [[nodiscard]] bool lessMotion() const noexcept { return drawList_.lessMotion; }
 
   static constexpr float kCameraZ = -10.0f;
 

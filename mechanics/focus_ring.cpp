@@ -230,7 +230,8 @@ void FocusRing::drawRing() {
   if (!r->activeSelf()) world().setActive(*r, true);
   const Vec2 at = pointOf(*f);
   r->setPosition({at.x, at.y, 0});
-  const double phase = pulseSeconds > 0 ? std::sin(2 * std::numbers::pi * world().time() / pulseSeconds) : 0.0;
+  const bool breathes = pulseSeconds > 0 && !world().lessMotion();
+  const double phase = breathes ? std::sin(2 * std::numbers::pi * world().time() / pulseSeconds) : -1.0;
   const float breathe = 1 + pulse * static_cast<float>(0.5 + 0.5 * phase);
   const Vec2 size = (halfSize(*f) + Vec2{margin, margin}) * (2 * breathe);
   // The ring and each ring inside it, a little smaller: a light and a dark line, seen on

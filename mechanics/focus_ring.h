@@ -16,7 +16,8 @@
 // A change applies at once. Every move of the focus is the event
 // {"event":"focus","object":NAME}. The ring (`ring`, with shapes
 // of its own and beneath it) is sized to the focused thing, `margin` beyond its collider,
-// and breathes by `pulse` of its size every `pulseSeconds`.
+// and breathes by `pulse` of its size every `pulseSeconds` (it holds still with less
+// motion).
 #pragma once
 
 #include <vector>

@@ -7,6 +7,7 @@
 #include "mechanics/focus_ring.h"
 #include "mechanics/fruit_companions.h"
 #include "mechanics/hint_hand.h"
+#include "mechanics/less_motion.h"
 #include "mechanics/not_this_one.h"
 #include "mechanics/poke_reaction.h"
 #include "mechanics/tap_to_place.h"
@@ -30,6 +31,7 @@ void registerMechanics(engine::Registry& registry) {
   registry.add<NotThisOne>("NotThisOne");
   registry.add<TapToPlace>("TapToPlace");
   registry.add<FocusRing>("FocusRing");
+  registry.add<LessMotion>("LessMotion");
   // Which levels showed their first hint belongs to a run of the program.
   registry.addProgramReset([] { HintHand::resetRun(); });
 }

@@ -32,6 +32,7 @@ class BrowserBackend final : public desktop::SdlBackend {
                  StoredChoiceChanged storedChoiceChanged);
 
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;
+  [[nodiscard]] bool prefersLessMotion() override;
   void sceneEntered(const std::string& name) override;
   [[nodiscard]] platform::LoopOwner loopOwner() const noexcept override { return platform::LoopOwner::Browser; }
   // A frame per animation frame (none while the page is hidden); never returns.
