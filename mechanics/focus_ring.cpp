@@ -236,11 +236,14 @@ void FocusRing::drawRing() {
   const Vec2 size = (halfSize(*f) + Vec2{margin, margin}) * (2 * breathe);
   // The ring and each ring inside it, a little smaller: a light and a dark line, seen on
   // every background.
+  // Round things get a round ring, boxes (cards, buttons) a ring with rounded corners.
+  const engine::Collider* c = f->collider();
+  const bool round = c && c->shape == engine::Collider::Shape::Circle;
   float inset = 0;
   for (GameObject* part = r; part; part = part->children().empty() ? nullptr : part->children().front()) {
     if (engine::ShapeRenderer* s = part->shape()) {
       s->size = {size.x - inset, size.y - inset};
-      s->corner = std::min(s->size.x, s->size.y) / 2;
+      s->corner = round ? std::min(s->size.x, s->size.y) / 2 : std::min(margin * 2, std::min(s->size.x, s->size.y) / 2);
     }
     inset += 0.24f;
   }
