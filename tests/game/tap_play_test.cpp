@@ -347,6 +347,43 @@ TEST_P(TapsInEveryChain, ADragInTheMiddleOfALiftIsADrag) {
   }
 }
 
+TEST(TapHint, AfterAQuickTapTheNextHintShowsTheTapWayAndThenTheDragAgain) {
+  const auto* content = gameContent();
+  ASSERT_TRUE(content);
+  Player p(*content, 1, "fruit_1");
+  headless::Simulator& sim = p.sim();
+  sim.frames(2);
+  const auto hints = [&] { return sim.events().ofType("hint"); };
+  // A quick tap lifts a picture; a tap on the ground puts it down.
+  GameObject* apple = sim.byName("apple_1");
+  ASSERT_TRUE(apple);
+  tapAt(sim, apple->position().xy());
+  ASSERT_EQ(lifted(p.world()), apple);
+  const auto ground = groundPoint(p.world(), *apple);
+  ASSERT_TRUE(ground);
+  tapAt(sim, *ground);
+  ASSERT_EQ(lifted(p.world()), nullptr);
+  sim.events().events.clear();
+  ASSERT_TRUE(waitFor(sim, [&] { return !hints().empty(); }, 60 * 10)) << "a hint after the quiet time";
+  const auto hint = hints().front();
+  EXPECT_EQ(hint.fields.value("way", ""), "tap");
+  const Vec2 from{hint.fields["from"][0].get<float>(), hint.fields["from"][1].get<float>()};
+  const Vec2 to{hint.fields["to"][0].get<float>(), hint.fields["to"][1].get<float>()};
+  GameObject* ghost = sim.byName("ghost");
+  ASSERT_TRUE(ghost);
+  // Halfway over, the copy waits on the picture; after the tap on the target it is there.
+  const double start = hint.time;
+  sim.waitSeconds(start + 0.6 + 0.3 + 0.8 - sim.world().time());
+  EXPECT_LT(engine::distance(ghost->position().xy(), from), 1e-3f) << "the copy stays on the lifted picture";
+  EXPECT_TRUE(ghost->sprite()->enabled);
+  sim.waitSeconds(start + 0.6 + 0.3 + 1.6 + 0.25 - sim.world().time());
+  EXPECT_LT(engine::distance(ghost->position().xy(), to), 1e-3f) << "the tap on the target puts the copy there";
+  // With no tap since, the next hint shows the drag again.
+  sim.events().events.clear();
+  ASSERT_TRUE(waitFor(sim, [&] { return !hints().empty(); }, 60 * 10));
+  EXPECT_FALSE(hints().front().fields.contains("way"));
+}
+
 TEST(TapToPlaceContent, EveryLevelTakesTapsAndEveryPictureCanShowItIsLifted) {
   const auto* content = gameContent();
   ASSERT_TRUE(content);
