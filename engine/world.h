@@ -133,8 +133,9 @@ class World {
   [[nodiscard]] GameObject* pressedObject() const noexcept { return find(pressed_); }
   // The frame in which the primary pointer last went down (-1 before the first press).
   [[nodiscard]] long long pressFrame() const noexcept { return pressFrame_; }
-  // The topmost active object whose collider holds the point.
-  [[nodiscard]] GameObject* hitTest(Vec2 at) const;
+  // The topmost active object whose collider holds the point; with `ignoring`, the
+  // topmost apart from that object and what is beneath it (what lies under a cover).
+  [[nodiscard]] GameObject* hitTest(Vec2 at, const GameObject* ignoring = nullptr) const;
 
   // ---- keys: a key pressed now is seen in the next frame, from its pointer phase on
   void keyDown(Key key);

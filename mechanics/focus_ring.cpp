@@ -104,10 +104,6 @@ void FocusRing::onUpdate() {
 
 std::vector<GameObject*> FocusRing::focusOrder() const {
   World& w = world();
-  // What a tap reaches is what lies under the switch cover: it stands aside meanwhile.
-  GameObject* cover = w.find(switchCover);
-  const bool coverOn = cover && cover->activeSelf();
-  if (coverOn) cover->setActive(false);
   const auto objects = w.objects();
   std::vector<GameObject*> things;
   const TapToPlace* taps = nullptr;
@@ -120,11 +116,13 @@ std::vector<GameObject*> FocusRing::focusOrder() const {
   }
   readingOrder(things);
   std::vector<GameObject*> buttons;
+  // What a tap reaches is what lies under the switch cover, which the game's finger has
+  // stand aside.
+  const GameObject* cover = w.find(switchCover);
   for (GameObject* o : objects)
-    if (isButtonObject(*o) && w.hitTest(pointOf(*o)) == o) buttons.push_back(o);
+    if (isButtonObject(*o) && w.hitTest(pointOf(*o), cover) == o) buttons.push_back(o);
   readingOrder(buttons);
   things.insert(things.end(), buttons.begin(), buttons.end());
-  if (coverOn) cover->setActive(true);
   return things;
 }
 
@@ -192,7 +190,7 @@ void FocusRing::press(engine::Key key) {
 void FocusRing::typeDigit(int digit) {
   for (GameObject* o : world().objects()) {
     const auto* key = o->behaviour<GateKey>();
-    if (key && key->live() && key->digit == digit && world().hitTest(pointOf(*o)) == o) {
+    if (key && key->live() && key->digit == digit && world().hitTest(pointOf(*o), world().find(switchCover)) == o) {
       tapAt(pointOf(*o));
       return;
     }

@@ -5,8 +5,9 @@
 // start). The clips' timings, and the level end that waits for them, stay as they are.
 #pragma once
 
+#include <string>
+
 #include "engine/behaviour.h"
-#include "engine/game_object.h"
 #include "engine/world.h"
 
 namespace game {

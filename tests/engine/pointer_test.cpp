@@ -122,3 +122,17 @@ TEST(Pointer, ASceneLoadLetsTheGamesOwnFingerGoButNotAChildsFinger) {
     EXPECT_EQ(pointerCalls(), (std::vector<std::string>{"b:down"})) << c.name << ": a child's press after the load";
   }
 }
+
+TEST(Pointer, AHitTestCanLookUnderACover) {
+  TestGame g;
+  g.addScene("s", kButtons);
+  g.start("s");
+  engine::World& w = g.world();
+  engine::GameObject* top = w.hitTest({0, 3});
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->name(), "top");
+  engine::GameObject* under = w.hitTest({0, 3}, top);
+  ASSERT_TRUE(under);
+  EXPECT_EQ(under->name(), "under");
+  EXPECT_EQ(w.hitTest({0, 0}, top)->name(), "a") << "what the cover does not hold is found as before";
+}
