@@ -67,6 +67,7 @@ void readingOrder(std::vector<GameObject*>& things) {
 }  // namespace
 
 void FocusRing::onStart() {
+  taps_ = findTapToPlace(world());
   if (GameObject* r = world().find(ring)) world().setActive(*r, false);
   if (GameObject* c = world().find(switchCover)) world().setActive(*c, false);
 }
@@ -106,10 +107,7 @@ std::vector<GameObject*> FocusRing::focusOrder() const {
   World& w = world();
   const auto objects = w.objects();
   std::vector<GameObject*> things;
-  const TapToPlace* taps = nullptr;
-  for (GameObject* o : objects)
-    if (const auto* t = o->behaviour<TapToPlace>(); t && t->live()) taps = t;
-  if (taps) {
+  if (const TapToPlace* taps = tapToPlaceOn(w, taps_)) {
     GameObject* lifted = w.find(taps->lifted());
     for (GameObject* o : objects)
       if (lifted ? isPlace(*lifted, *o) : canBeMoved(*o)) things.push_back(o);
@@ -131,9 +129,7 @@ void FocusRing::scan(Scanning mode) {
   // The switch cover stands aside while the game's finger taps (from its press to its
   // release, which must land on what was pressed for a click) and while it carries a
   // picture, so that its presses reach what they are meant for.
-  const TapToPlace* taps = nullptr;
-  for (GameObject* o : w.objects())
-    if (const auto* t = o->behaviour<TapToPlace>(); t && t->live()) taps = t;
+  const TapToPlace* taps = tapToPlaceOn(w, taps_);
   if (taps && taps->carrying()) coverRest_ = std::max(coverRest_, 1);
   else if (coverRest_ > 0) --coverRest_;
   GameObject* cover = w.find(switchCover);

@@ -70,6 +70,7 @@ class FocusRing final : public engine::Behaviour {
   void focus(engine::GameObject* object);
   void drawRing();
 
+  engine::ObjectRef taps_;  // the level's TapToPlace, found at the start (none in a menu)
   engine::ObjectRef focused_;
   bool releaseNext_ = false;  // the game's finger is down: it lifts in the next frame
   engine::Vec2 tapAt_;

@@ -71,6 +71,7 @@ void HintHand::onStart() {
   quietSince_ = world().time();
   wait_ = firstVisit ? firstDelay : idleSeconds;
   movableCount_ = movableCount(world());
+  taps_ = findTapToPlace(world());
   startRoutine(guide());
 }
 
@@ -82,8 +83,7 @@ void HintHand::onUpdate() {
     wait_ = idleSeconds;  // a child who has caught one needs no hint at once
   }
   movableCount_ = movable;
-  for (engine::GameObject* o : world().objects())
-    if (const auto* taps = o->behaviour<TapToPlace>(); taps && taps->lifted()) tapSeen_ = true;
+  if (const TapToPlace* taps = tapToPlaceOn(world(), taps_); taps && taps->lifted()) tapSeen_ = true;
 }
 
 engine::Routine HintHand::guide() {

@@ -87,6 +87,7 @@ class HintHand final : public engine::Behaviour {
   // Scenes entered before in this run of the program.
   inline static std::set<std::string> visitedIn_;
 
+  engine::ObjectRef taps_;  // the level's TapToPlace, found at the start
   bool tapSeen_ = false;  // a tap lifted a picture since the last hint
   bool tapWay_ = false;   // the hint on the screen shows the tap way
   double quietSince_ = 0;  // game time of the last catch or the end of the last hint

@@ -136,4 +136,16 @@ void TapToPlace::playClip(GameObject& picture, const std::string& clip) {
   world().warn("picture '" + picture.name() + "': no clip \"" + clip + "\" to show it lifted or put down");
 }
 
+engine::ObjectRef findTapToPlace(const World& world) {
+  for (GameObject* o : world.objects())
+    if (auto* t = o->behaviour<TapToPlace>(); t && t->live()) return o->ref();
+  return {};
+}
+
+TapToPlace* tapToPlaceOn(const World& world, engine::ObjectRef object) {
+  GameObject* o = world.find(object);
+  TapToPlace* t = o ? o->behaviour<TapToPlace>() : nullptr;
+  return t && t->live() ? t : nullptr;
+}
+
 }  // namespace game

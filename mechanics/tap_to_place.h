@@ -22,6 +22,10 @@
 #include "engine/object_ref.h"
 #include "engine/registry.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class TapToPlace final : public engine::Behaviour {
@@ -73,5 +77,10 @@ class TapToPlace final : public engine::Behaviour {
   engine::Vec2 carryFrom_;
   engine::Vec2 carryTo_;
 };
+
+// The object of the running level that carries its TapToPlace, or none (a menu has none).
+[[nodiscard]] engine::ObjectRef findTapToPlace(const engine::World& world);
+// The TapToPlace on that object, while it lives.
+[[nodiscard]] TapToPlace* tapToPlaceOn(const engine::World& world, engine::ObjectRef object);
 
 }  // namespace game
