@@ -156,6 +156,16 @@ void SdlBackend::setAway(bool focusLost, bool hidden) {
   const bool wasAway = away();
   focusLost_ = focusLost;
   hidden_ = hidden;
+  awayChanged(wasAway);
+}
+
+void SdlBackend::setAdBreak(bool on) {
+  const bool wasAway = away();
+  adBreak_ = on;
+  awayChanged(wasAway);
+}
+
+void SdlBackend::awayChanged(bool wasAway) {
   if (away() == wasAway || scripted_) return;  // a script runs on regardless; see beginLoop()
   audio_.suspend(away());
   if (away()) {

@@ -72,6 +72,10 @@ class SdlBackend : public platform::Backend {
   [[nodiscard]] engine::DebugLog& debugLog() noexcept override { return log_; }
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;
   void sceneEntered(const std::string& /*name*/) override {}
+  // The desktop has no ad network: the stand-in's break card is its ad.
+  [[nodiscard]] game::AdService* adNetwork(const std::string& /*client*/, bool /*testMode*/) override {
+    return nullptr;
+  }
   void attach(engine::World& world, platform::StandinAds& ads) override;
   bool pollInput() override;
   void step(double dt) override;
@@ -120,7 +124,10 @@ class SdlBackend : public platform::Backend {
   // The loop begins: the time before does not count, and a window that went away while
   // a script ran now pauses the sound.
   void beginLoop();
-  [[nodiscard]] bool away() const noexcept { return focusLost_ || hidden_; }
+  // An ad of the port's network covers the game (on) or has gone (off): the game pauses
+  // as when the window is hidden (no frames, no sound, a held picture let go).
+  void setAdBreak(bool on);
+  [[nodiscard]] bool away() const noexcept { return focusLost_ || hidden_ || adBreak_; }
   [[nodiscard]] double secondsSince(Uint64 counter) const;
   [[nodiscard]] engine::World& world() noexcept { return *world_; }
   [[nodiscard]] AudioDevice& audioDevice() noexcept { return audio_; }
@@ -133,6 +140,7 @@ class SdlBackend : public platform::Backend {
 
  private:
   void setAway(bool focusLost, bool hidden);
+  void awayChanged(bool wasAway);
   void remakeGraphics();
   [[nodiscard]] Activity activity() const;
 
@@ -183,6 +191,7 @@ class SdlBackend : public platform::Backend {
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
   bool focusLost_ = false;
   bool hidden_ = false;
+  bool adBreak_ = false;
 };
 
 }  // namespace desktop
