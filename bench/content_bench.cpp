@@ -38,7 +38,7 @@ void mainMenuParse(benchmark::State& state) {
   auto& content = bench::gameContent();
   const std::string dir = game::findContentDir({});
   const engine::ContentSource source = engine::folderSource(dir);
-  const auto text = engine::readFile(source.displayPrefix + "scenes/main_menu.json");
+  const auto text = engine::readFile(source.displayPrefix + "scenes/main_menu.json", engine::readLimit::kContent);
   if (!text) {
     state.SkipWithError("scenes/main_menu.json cannot be read");
     return;

@@ -1,49 +1,44 @@
-// Reads a whole file into a string with C stdio: one read loop, and no iostreams, whose
-// locale machinery would be most of the web build's library code.
+// Reads a whole file into a string, safely whatever the path names: only a regular file is
+// read (a FIFO, a device or a folder is refused at once, never waited on), and never more
+// than a limit chosen for its kind. One read loop over a file descriptor, and no
+// iostreams, whose locale machinery would be most of the web build's library code.
 #pragma once
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace engine {
 
+// The most bytes each kind of file may have: far above the biggest real one, far below
+// what would hurt a phone.
+namespace readLimit {
+inline constexpr std::size_t kPreferences = std::size_t{1} << 20;  // a few hundred bytes in use
+inline constexpr std::size_t kSettings = std::size_t{1} << 20;     // under a kilobyte in use
+inline constexpr std::size_t kContent = std::size_t{16} << 20;     // scenes, recipes, atlas index: 35 KB at most
+inline constexpr std::size_t kScript = std::size_t{64} << 20;      // test and bench scripts: a few KB
+inline constexpr std::size_t kAtlasPage = std::size_t{32} << 20;   // 340 KB at most
+}  // namespace readLimit
+
+// Why a file was not read: the error number (the system's, or EISDIR for a folder, EINVAL
+// for another kind of file that is not a regular file, EFBIG for one over its limit) and
+// the words for a message to the person who named it ("not found", "is a FIFO, not a
+// regular file", "too big: 52428800 bytes, more than the limit of 1048576").
+struct ReadError {
+  int code = 0;
+  std::string reason;
+};
+
 // Why a file cannot be read or written (its error number), in the words of a message to
 // the person who named it: "not found", "permission denied", "is a folder", else the
 // system's own text.
-[[nodiscard]] inline std::string failureReason(int error) {
-  switch (error) {
-    case 0: return "the reason is not known";
-    case ENOENT: return "not found";
-    case EACCES:
-    case EPERM: return "permission denied";
-    case EISDIR: return "is a folder";
-    case ENOTDIR: return "a part of the path is not a folder";
-    default: return std::strerror(error);
-  }
-}
+[[nodiscard]] std::string failureReason(int error);
 
-// The bytes of the file at `path`; nullopt when it cannot be opened or read, and then,
-// when `error` is given, the system's error number in it (never 0; see failureReason).
-[[nodiscard]] inline std::optional<std::string> readFile(const std::string& path, int* error = nullptr) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (error) *error = errno != 0 ? errno : EIO;
-    return std::nullopt;
-  }
-  std::string text;
-  char chunk[16384];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, got);
-  const int failed = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
-  std::fclose(f);
-  if (failed != 0) {
-    if (error) *error = failed;
-    return std::nullopt;
-  }
-  return text;
-}
+// The bytes of the regular file at `path`, at most `limit` of them; nullopt when it is
+// missing, not a regular file, too big or cannot be read, and then, when `error` is given,
+// why in it (its code never 0).
+[[nodiscard]] std::optional<std::string> readFile(const std::string& path, std::size_t limit,
+                                                  ReadError* error = nullptr);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scene_catalogue.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,22 +21,22 @@ ContentSource folderSource(const std::string& dir) {
   s.read = [prefix = s.displayPrefix](const std::string& rel) -> std::optional<std::string> {
     // One read of the whole file (a stream through a string buffer costs about as much
     // again as the JSON parse of a small file).
-    return readFile(prefix + rel);
+    return readFile(prefix + rel, readLimit::kContent);
   };
   // Asked only after a read failed: the file is tried once more for the reason.
   s.error = [prefix = s.displayPrefix](const std::string& rel) {
-    int error = 0;
-    return readFile(prefix + rel, &error) ? 0 : error;
+    ReadError error;
+    return readFile(prefix + rel, readLimit::kContent, &error) ? ReadError{} : error;
   };
   return s;
 }
 
 std::string ContentSource::whyUnread(const std::string& relativePath) const {
-  return failureReason(error ? error(relativePath) : ENOENT);
+  return error ? error(relativePath).reason : failureReason(ENOENT);
 }
 
 bool ContentSource::missing(const std::string& relativePath) const {
-  return !error || error(relativePath) == ENOENT;
+  return !error || error(relativePath).code == ENOENT;
 }
 
 std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file) {

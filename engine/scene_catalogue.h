@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation.h"
+#include "engine/read_file.h"
 #include "engine/scene_data.h"
 
 namespace engine {
@@ -31,9 +32,9 @@ struct ContentError {
 struct ContentSource {
   // Returns the text of a file relative to the content folder, or nullopt if missing.
   std::function<std::optional<std::string>(const std::string& relativePath)> read;
-  // The system's error number for a file that read() gave nothing for; unset for sources
+  // Why read() gave nothing for a file (its error number and words); unset for sources
   // in memory, whose files are then not found.
-  std::function<int(const std::string& relativePath)> error;
+  std::function<ReadError(const std::string& relativePath)> error;
   // Shown in messages before relative paths ("content/").
   std::string displayPrefix;
 

@@ -143,9 +143,9 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
 }
 
 std::variant<Settings, SettingsError> loadSettings(const std::string& path) {
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(path, &error);
-  if (!text) return SettingsError{path + ": the settings cannot be read (" + engine::failureReason(error) + ")"};
+  engine::ReadError error;
+  const std::optional<std::string> text = engine::readFile(path, engine::readLimit::kSettings, &error);
+  if (!text) return SettingsError{path + ": the settings cannot be read (" + error.reason + ")"};
   return parseSettings(*text, path);
 }
 

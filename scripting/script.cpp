@@ -93,7 +93,8 @@ std::variant<Command, ScriptError> parseCommand(std::string_view line) {
   } else if (cmd == "frames") {
     if (!argc(1, 1)) return bad("expected a number of frames");
     auto n = toCount(w[1]);
-    if (!n || *n < 0 || *n > 10000000) return bad("expected a whole number of frames from 0 to 10000000");
+    if (!n || *n < 0 || *n > kMostFramesPerLine)
+      return bad("expected a whole number of frames from 0 to " + std::to_string(kMostFramesPerLine));
     c.kind = Command::Kind::Frames;
     c.count = *n;
   } else if (cmd == "press" || cmd == "move") {

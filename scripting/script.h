@@ -17,6 +17,9 @@
 
 namespace scripting {
 
+// The most frames one line may run: `frames N`, and a `wait` at the frame time then in force.
+inline constexpr long long kMostFramesPerLine = 10'000'000;
+
 struct Selector {
   enum class By { Name, Tag, Class } by = By::Name;
   std::string value;

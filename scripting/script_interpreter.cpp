@@ -1,7 +1,11 @@
 #include "scripting/script_interpreter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <istream>
 
+#include "engine/frame_order.h"
 #include "engine/game_object.h"
 #include "engine/scene_catalogue.h"
 #include "scripting/object_description.h"
@@ -10,6 +14,16 @@ namespace scripting {
 
 using engine::GameObject;
 using engine::Vec2;
+
+namespace {
+
+std::string shortNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+}  // namespace
 
 void loadSceneByNameOrIndex(engine::World& world, std::string_view nameOrIndex) {
   if (const auto index = engine::parseBuildIndex(nameOrIndex))
@@ -27,6 +41,12 @@ bool ScriptInterpreter::step() {
 void ScriptInterpreter::frames(long long n) {
   for (long long i = 0; i < n && step(); ++i) {
   }
+}
+
+long long ScriptInterpreter::framesToWait(double seconds) const noexcept {
+  // The world steps at most kMaxFrameTime a frame, whatever the script's frame time.
+  const double frames = std::ceil(seconds / std::min(dt_, engine::kMaxFrameTime) - 1e-9);
+  return frames > 0 ? static_cast<long long>(std::min(frames, 1e18)) : 0;
 }
 
 void ScriptInterpreter::waitSeconds(double seconds) {
@@ -71,6 +91,10 @@ std::optional<std::string> ScriptInterpreter::run(const Command& c) {
       frames(c.count);
       break;
     case K::Wait:
+      if (const long long n = framesToWait(c.number); n > kMostFramesPerLine)
+        return "wait: " + shortNumber(c.number) + " s at a frame time of " + shortNumber(dt_) +
+               " s is " + std::to_string(n) + " frames, more than " + std::to_string(kMostFramesPerLine) +
+               " (a longer dt, or the wait split over more lines)";
       waitSeconds(c.number);
       break;
     case K::Press:

@@ -55,6 +55,8 @@ class ScriptInterpreter {
   void frames(long long n);
   // Runs frames until `seconds` of game time have passed.
   void waitSeconds(double seconds);
+  // The frames `waitSeconds(seconds)` runs at the current frame time.
+  [[nodiscard]] long long framesToWait(double seconds) const noexcept;
   // Whether the host could run no more frames.
   [[nodiscard]] bool closed() const noexcept { return closed_; }
 

@@ -13,9 +13,10 @@
 #   the desktop game under Xvfb    start to the first drawn frame (the game's own
 #                                  --start-times: when the renderer exists, the driver's
 #                                  share) next to bare-start (bench/bare_start.c, SDL and
-#                                  the driver alone), resident memory peak with every
-#                                  scene shown, 10 s idle at the main menu (frames are
-#                                  counted by bench/present_probe.c)
+#                                  the driver alone) and their ratio, resident memory
+#                                  peak with every scene shown, 10 s idle at the main
+#                                  menu with the sound on and off: CPU, frames (counted
+#                                  by bench/present_probe.c), wakeups of every thread
 #   its drawing under Xvfb         a continuous drag at 1280x720 and the main menu's
 #                                  first 5 s, whole-process CPU and frame times
 #                                  (bench/frame_probe.c), in turns with --full-redraw
@@ -51,14 +52,14 @@ if [[ "${1:-}" == "--desktop-inner" ]]; then
   }
   stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-  # Start to the first drawn frame, five times, taking turns with bare-start (the same
+  # Start to the first drawn frame, seven times, taking turns with bare-start (the same
   # start with nothing of the game's). Each prints its phases once its first frame is
   # presented and quits (--start-times); the wall-clock time just before the launch goes
   # with it, so the report counts from there (loading the program included).
   # Puts "launched_ns": T into the printed object, or prints nothing when there is none.
   with_launch() { sed -n "/\"start_ms\"/{s/^{/{\"launched_ns\": $1, /p;q}"; }
   starts=() bares=()
-  for run in 1 2 3 4 5; do
+  for run in 1 2 3 4 5 6 7; do
     launch=$(date +%s%N)
     line=$(timeout 30 "$game" --prefs "$work/prefs.txt" --start-times 2>&1 >/dev/null | with_launch "$launch" || true)
     [[ -n "$line" ]] && starts+=("$line")
@@ -100,36 +101,43 @@ if [[ "${1:-}" == "--desktop-inner" ]]; then
   stop "$pid"
 
   # Idle: at the main menu, once nothing has been drawn for 2 s (the menu's greeting
-  # animation ends after a few seconds), 10 s of CPU time and frames drawn.
-  pf="$work/idle.probe"
-  BENCH_PROBE_FILE="$pf" LD_PRELOAD="$probe" "$game" --prefs "$work/prefs.txt" >/dev/null 2>&1 &
-  pid=$!
-  idle_ok=""
-  if wait_presents "$pf" 1 30; then
-    last=$(presents "$pf") still=0
-    for ((i = 0; i < 300 && still < 20; i++)); do  # up to 30 s for 2 s without a frame
-      sleep 0.1
-      now=$(presents "$pf")
-      if ((now == last)); then still=$((still + 1)); else still=0; last=$now; fi
-    done
-    if ((still >= 20)); then
-      t0=$(date +%s%N) f0=$(presents "$pf") c0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-      sleep 10
-      t1=$(date +%s%N) f1=$(presents "$pf") c1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-      idle_ok=1
+  # animation ends after a few seconds), 10 s of CPU time, frames drawn and wakeups (the
+  # context switches of every thread: each is a time the kernel ran one again), with the
+  # sound on and then with it switched off. Prints the figures as JSON fields named with
+  # the prefix $2, or nothing when the menu never went still.
+  switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print n + 0}'; }
+  idle_run() {
+    local prefs=$1 prefix=$2 pf="$work/idle-$2.probe"
+    BENCH_PROBE_FILE="$pf" LD_PRELOAD="$probe" "$game" --prefs "$prefs" >/dev/null 2>&1 &
+    local pid=$! still=0 last now i t0 t1 f0 f1 c0 c1 w0 w1
+    if wait_presents "$pf" 1 30; then
+      last=$(presents "$pf")
+      for ((i = 0; i < 300 && still < 20; i++)); do  # up to 30 s for 2 s without a frame
+        sleep 0.1
+        now=$(presents "$pf")
+        if ((now == last)); then still=$((still + 1)); else still=0; last=$now; fi
+      done
+      if ((still >= 20)); then
+        t0=$(date +%s%N) f0=$(presents "$pf") c0=$(awk '{print $14 + $15}' "/proc/$pid/stat") w0=$(switches "$pid")
+        sleep 10
+        t1=$(date +%s%N) f1=$(presents "$pf") c1=$(awk '{print $14 + $15}' "/proc/$pid/stat") w1=$(switches "$pid")
+        printf ', "%sseconds": %s, "%scpu_ticks": %s, "%sframes": %s, "%swakeups": %s' \
+          "$prefix" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')" "$prefix" "$((c1 - c0))" \
+          "$prefix" "$((f1 - f0))" "$prefix" "$((w1 - w0))"
+      fi
     fi
-  fi
-  stop "$pid"
+    stop "$pid"
+  }
+  idle_on=$(idle_run "$work/prefs.txt" idle_)
+  printf '{"Music": "no"}\n' >"$work/prefs-off.txt"
+  idle_off=$(idle_run "$work/prefs-off.txt" idle_off_)
 
   {
     printf '{"starts": [%s]' "$(IFS=,; echo "${starts[*]}")"
     printf ', "bare_starts": [%s]' "$(IFS=,; echo "${bares[*]}")"
     [[ -n "$rss" ]] && printf ', "rss_peak_kb": %s' "$rss"
     [[ -n "$driver" ]] && printf ', "rss_graphics_driver_kb": %s' "$driver"
-    if [[ -n "$idle_ok" ]]; then
-      printf ', "idle_seconds": %s, "idle_cpu_ticks": %s, "clock_ticks_per_second": %s, "idle_frames": %s' \
-        "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')" "$((c1 - c0))" "$(getconf CLK_TCK)" "$((f1 - f0))"
-    fi
+    printf '%s%s, "clock_ticks_per_second": %s' "$idle_on" "$idle_off" "$(getconf CLK_TCK)"
     printf '}\n'
   } >"$out"
   exit 0

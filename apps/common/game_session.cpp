@@ -92,9 +92,9 @@ int GameSession::screenshot(const std::string& path) {
 }
 
 int GameSession::runScript(const std::string& path) {
-  int error = 0;
-  const std::optional<std::string> script = engine::readFile(path, &error);
-  if (!script) return fail(path + ": the script cannot be read (" + engine::failureReason(error) + ")");
+  engine::ReadError error;
+  const std::optional<std::string> script = engine::readFile(path, engine::readLimit::kScript, &error);
+  if (!script) return fail(path + ": the script cannot be read (" + error.reason + ")");
   desktop::ScriptRunner runner(*world_, backend_.preferences(),
                                {[this](double dt) { return scriptFrame(dt); },
                                 [this]() -> engine::World& {

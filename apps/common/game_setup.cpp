@@ -100,9 +100,9 @@ std::variant<game::Settings, std::string> loadGameSettings(const std::optional<s
 
 std::variant<synth::SoundRecipe, std::string> loadGameSounds(const std::string& contentDir) {
   const std::string path = soundRecipeFile(contentDir);
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(path, &error);
-  if (!text) return path + ": the sound recipe cannot be read (" + engine::failureReason(error) + ")";
+  engine::ReadError error;
+  const std::optional<std::string> text = engine::readFile(path, engine::readLimit::kContent, &error);
+  if (!text) return path + ": the sound recipe cannot be read (" + error.reason + ")";
   try {
     return synth::parse_sound_recipe(*text, path);
   } catch (const synth::RecipeError& e) {

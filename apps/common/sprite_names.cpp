@@ -10,9 +10,9 @@ std::string spriteRecipeFile(const std::string& contentDir) { return contentDir 
 
 std::variant<SpriteNames, std::string> loadSpriteNames(const std::string& file,
                                                        const std::vector<std::string>& languages) {
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(file, &error);
-  if (!text) return file + ": the sprite recipe cannot be read (" + engine::failureReason(error) + ")";
+  engine::ReadError error;
+  const std::optional<std::string> text = engine::readFile(file, engine::readLimit::kContent, &error);
+  if (!text) return file + ": the sprite recipe cannot be read (" + error.reason + ")";
   nlohmann::json recipe;
   try {
     recipe = nlohmann::json::parse(*text);

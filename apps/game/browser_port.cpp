@@ -24,8 +24,8 @@ void followStoredSound(engine::World& world) {
 
 desktop::SdlStyle portStyle() { return web::browserStyle(); }
 
-std::unique_ptr<engine::PreferenceStore> makePreferences(const desktop::LaunchOptions& /*options*/,
-                                                         engine::Diagnostics& diag) {
+std::variant<std::unique_ptr<engine::PreferenceStore>, std::string> makePreferences(
+    const desktop::LaunchOptions& /*options*/, engine::Diagnostics& diag) {
   return std::make_unique<web::BrowserPreferences>(diag);  // the page's storage, written at each change
 }
 

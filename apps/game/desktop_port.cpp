@@ -6,20 +6,29 @@
 
 namespace game {
 
-desktop::SdlStyle portStyle() { return {}; }
+desktop::SdlStyle portStyle() {
+  desktop::SdlStyle style;
+  style.firstPageAhead = true;
+  return style;
+}
 
-std::unique_ptr<engine::PreferenceStore> makePreferences(const desktop::LaunchOptions& options,
-                                                         engine::Diagnostics& diag) {
+std::variant<std::unique_ptr<engine::PreferenceStore>, std::string> makePreferences(
+    const desktop::LaunchOptions& options, engine::Diagnostics& diag) {
   const std::optional<std::string> file = options.prefsFile ? options.prefsFile : desktop::defaultPreferencesFile(diag);
-  if (file) return std::make_unique<platform::FilePreferences>(*file, diag);
-  return std::make_unique<platform::MemoryPreferences>();
+  if (!file) return std::make_unique<platform::MemoryPreferences>();
+  if (auto why = platform::preferencesPathProblem(*file)) return *why;
+  return std::make_unique<platform::FilePreferences>(*file, diag);
 }
 
 std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, desktop::Graphics& graphics,
                                                  engine::PreferenceStore& prefs, engine::Diagnostics& diag,
                                                  desktop::RecipeSource sounds, desktop::StartClock& clock,
                                                  bool startTimes) {
-  return std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
+  auto backend =
+      std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
+  // Closed while quiet, SDL's sound device stops waking the program for every buffer.
+  backend->setSoundRests(true);
+  return backend;
 }
 
 }  // namespace game

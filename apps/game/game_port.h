@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <variant>
 
 #include "engine/services.h"
 #include "platform/sdl/launch_options.h"
@@ -14,9 +16,10 @@ namespace game {
 [[nodiscard]] desktop::SdlStyle portStyle();
 
 // Where the player's preferences live: a file on the desktop (--prefs, else the user's
-// folder for the game), the page's storage in the browser.
-[[nodiscard]] std::unique_ptr<engine::PreferenceStore> makePreferences(const desktop::LaunchOptions& options,
-                                                                       engine::Diagnostics& diag);
+// folder for the game), the page's storage in the browser; a message when the path named
+// can never hold them (a folder, a FIFO, a device).
+[[nodiscard]] std::variant<std::unique_ptr<engine::PreferenceStore>, std::string> makePreferences(
+    const desktop::LaunchOptions& options, engine::Diagnostics& diag);
 
 // The port's backend over the window and its graphics (see desktop::SdlBackend).
 [[nodiscard]] std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, desktop::Graphics& graphics,

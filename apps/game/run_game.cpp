@@ -19,6 +19,7 @@
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/graphics.h"
+#include "platform/sdl/page_read_ahead.h"
 #include "platform/sdl/start_clock.h"
 #include "platform/sdl/window.h"
 
@@ -86,8 +87,14 @@ int runLocated(const desktop::LaunchOptions& options) {
   desktop::StartClock clock;
   engine::Registry registry;
   registerGame(registry);
-  auto checking = std::async(style.contentOnThread ? std::launch::async : std::launch::deferred, checkContent,
-                             std::cref(options), std::cref(registry), style);
+  // The check's thread starts once SDL is up: the first thread turns on the C library's
+  // locking of every stream, and SDL's start on X11 reads the input method's compose
+  // table a character at a time (a few milliseconds more, locked, than alone).
+  std::future<std::variant<TimedContent, std::string>> checking;
+  const auto startChecking = [&] {
+    checking = std::async(style.contentOnThread ? std::launch::async : std::launch::deferred, checkContent,
+                          std::cref(options), std::cref(registry), style);
+  };
   // A bad content file is reported before anything else, as when it was checked first;
   // either way before the first frame.
   std::optional<std::variant<TimedContent, std::string>> checked;
@@ -104,7 +111,9 @@ int runLocated(const desktop::LaunchOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return stop(std::string("cannot start SDL: ") + SDL_GetError());
+  const std::string sdlError = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? "" : SDL_GetError();
+  startChecking();
+  if (!sdlError.empty()) return stop("cannot start SDL: " + sdlError);
   clock.mark("sdl_init");
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
@@ -123,6 +132,10 @@ int runLocated(const desktop::LaunchOptions& options) {
   if (style.checkPageFiles)
     if (auto fault = desktop::checkAtlasPages(assets, index)) return stop(fault->message);
   clock.mark("atlas");
+  // Decoding the first page overlaps opening the window and making its renderer.
+  std::unique_ptr<desktop::PageSource> firstPages;
+  if (style.firstPageAhead)
+    firstPages = std::make_unique<desktop::PageReadAhead>(assets, index, 0, style.pages(assets, index));
 
   auto window =
       desktop::Window::open("Little Sorters", options.width, options.height, options.fullscreen, &clock, style.window);
@@ -131,7 +144,7 @@ int runLocated(const desktop::LaunchOptions& options) {
   if (SDL_RendererInfo info{}; SDL_GetRendererInfo(win.renderer(), &info) == 0 && info.name)
     clock.setRenderer(info.name);
   // The first atlas page goes up now, the others when first drawn.
-  auto graphics = desktop::Graphics::open(win, index, assets, style.remake, diag, style.pages);
+  auto graphics = desktop::Graphics::open(win, index, assets, style.remake, diag, style.pages, std::move(firstPages));
   if (auto* e = std::get_if<std::string>(&graphics)) return stop(*e);
   clock.mark("textures");
   // The window's icon, cut from its page (whose pixels go right after).
@@ -149,7 +162,9 @@ int runLocated(const desktop::LaunchOptions& options) {
                 " names (the atlas is built from another recipe: build the game_assets target)");
   settings.device = options.device.value_or(desktop::systemDeviceKind());
 
-  const std::unique_ptr<engine::PreferenceStore> prefs = makePreferences(options, diag);
+  auto madePrefs = makePreferences(options, diag);
+  if (auto* e = std::get_if<std::string>(&madePrefs)) return stop(*e);
+  const std::unique_ptr<engine::PreferenceStore> prefs = std::move(std::get<0>(madePrefs));
   desktop::RecipeSource recipe = desktop::recipeInHand(std::move(sounds));
   if (!style.soundsWithContent)
     recipe = [dir = findContentDir(options.contentDir)]() -> std::variant<synth::SoundRecipe, std::string> {

@@ -2,16 +2,18 @@
 // lines. See scripting/script.h for the script language.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/common/game_setup.h"
 #include "engine/language.h"
 #include "engine/read_file.h"
+#include "game_settings/settings.h"
+#include "platform/common/file_preferences.h"
+#include "platform/common/option_numbers.h"
 #include "platform/headless/simulator.h"
 
 namespace {
@@ -47,6 +49,9 @@ int fail(const std::string& message, int status = 1) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The streams keep their own buffers: a line that cannot be written fails in the write
+  // that found it out, with the system's reason still in errno.
+  std::ios::sync_with_stdio(false);
   std::optional<std::string> contentDir, settingsFile, script;
   headless::SimOptions options;
   game::DeviceKind device = game::DeviceKind::Android;
@@ -72,14 +77,19 @@ int main(int argc, char** argv) {
       if (a == "--start") options.start = *v;
       if (a == "--locale") options.systemLocales = splitList(*v);
       if (a == "--seed") {
-        char* end = nullptr;
-        options.seed = std::strtoull(v->c_str(), &end, 10);
-        if (v->empty() || *end != '\0') return fail("--seed: expected a whole number", 2);
+        const auto seed = platform::parseSeed(*v);
+        if (!seed) return fail(platform::kSeedExpected, 2);
+        options.seed = *seed;
       }
-      if (a == "--ads" || a == "--device") {
+      if (a == "--ads") {
         auto ads = headless::parseAdsOption(*v);
-        if (!ads) return fail("--ads: expected ready, never or after:SECONDS", 2);
+        if (!ads) return fail("--ads: expected ready, never or after:SECONDS (SECONDS from 0 to 86400)", 2);
         options.ads = *ads;
+      }
+      if (a == "--device") {
+        const auto kind = game::deviceKindNamed(*v);
+        if (!kind) return fail("--device: expected android, ios, macos, windows, linux or other", 2);
+        device = *kind;
       }
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return fail("unknown option " + a + "\n" + std::string(kUsage), 2);
@@ -89,6 +99,9 @@ int main(int argc, char** argv) {
       return fail(std::string("only one script may be given\n") + kUsage, 2);
     }
   }
+
+  if (options.prefsFile)
+    if (auto why = platform::preferencesPathProblem(*options.prefsFile)) return fail(*why);
 
   engine::Registry registry;
   game::registerGame(registry);
@@ -109,16 +122,15 @@ int main(int argc, char** argv) {
   if (!script || *script == "-") {
     status = sim.runScript(std::cin);
   } else {
-    // Read as it runs (a script may be long); one that cannot be opened, or a folder,
-    // is read once more for the reason.
-    std::ifstream in(*script);
-    if (!in || std::filesystem::is_directory(*script)) {
-      int error = 0;
-      (void)engine::readFile(*script, &error);
-      return fail(*script + ": the script cannot be read (" + engine::failureReason(error) + ")");
-    }
+    // Read whole first, through the reader every file goes through: a FIFO or a device
+    // named as the script is refused at once instead of waited on.
+    engine::ReadError error;
+    const std::optional<std::string> text = engine::readFile(*script, engine::readLimit::kScript, &error);
+    if (!text) return fail(*script + ": the script cannot be read (" + error.reason + ")");
+    std::istringstream in(*text);
     status = sim.runScript(in);
   }
-  std::cout.flush();
+  if (!sim.events().flush())
+    return fail("standard output: the events cannot be written (" + sim.events().outputError() + "); stopped");
   return status;
 }

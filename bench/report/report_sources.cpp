@@ -246,6 +246,19 @@ std::vector<Row> desktopRows(const nlohmann::json& d) {
                            }));
   rows.push_back(medianRow("desktop: SDL and the graphics driver alone (bare-start), first frame, median",
                            std::nullopt, d.value("bare_starts", nlohmann::json::array()), phase("first_present")));
+  // The two in turns in one run, so the machine's load weighs on both alike.
+  const std::string overBare = "desktop: start to the first drawn frame over bare-start's, medians of the same run";
+  const nlohmann::json gameFirst = ofRuns(starts, phase("first_present"));
+  const nlohmann::json bareFirst = ofRuns(d.value("bare_starts", nlohmann::json::array()), phase("first_present"));
+  const auto game = why.empty() ? medianOf(gameFirst) : std::nullopt;
+  const auto bare = why.empty() ? medianOf(bareFirst) : std::nullopt;
+  if (game && bare && *bare > 0) {
+    rows.push_back(valueRow(overBare, Unit::Times, budget::kStartOverBare, *game / *bare,
+                            "(" + std::to_string(gameFirst.size()) + " and " + std::to_string(bareFirst.size()) +
+                                " runs, in turns)"));
+  } else {
+    rows.push_back(missingRow(overBare, Unit::Times, budget::kStartOverBare, why.empty() ? "not measured" : why));
+  }
 
   const std::string memoryFigure = "desktop: resident memory peak, every scene shown";
   if (auto kb = why.empty() ? number(d, "rss_peak_kb") : std::nullopt) {
@@ -270,6 +283,24 @@ std::vector<Row> desktopRows(const nlohmann::json& d) {
     rows.push_back(valueRow(framesFigure, Unit::Count, budget::kIdleFrames, *frames));
   } else {
     rows.push_back(missingRow(framesFigure, Unit::Count, budget::kIdleFrames, need("idle_frames", "not measured")));
+  }
+  // Every thread's context switches over the still time, with the sound on and off.
+  const struct {
+    const char* prefix;
+    const char* sound;
+  } sounds[] = {{"idle_", "on"}, {"idle_off_", "off"}};
+  for (const auto& s : sounds) {
+    const std::string p = s.prefix;
+    const auto wakeups = number(d, (p + "wakeups").c_str()), still = number(d, (p + "seconds").c_str());
+    const std::string figure = "desktop: the still main menu, wakeups a second (every thread), sound " +
+                               std::string(s.sound) + ", over " +
+                               (still ? std::to_string(std::llround(*still)) + " s" : std::string("10 s"));
+    if (why.empty() && wakeups && still && *still > 0) {
+      rows.push_back(valueRow(figure, Unit::Ratio, budget::kIdleWakeupsPerSecond, *wakeups / *still));
+    } else {
+      rows.push_back(missingRow(figure, Unit::Ratio, budget::kIdleWakeupsPerSecond,
+                                why.empty() ? "not measured (the menu never went still)" : why));
+    }
   }
   return rows;
 }

@@ -66,6 +66,7 @@ std::string formatValue(Unit unit, double v) {
     case Unit::Percent: return readable(v) + " %";
     case Unit::Count: return grouped(v);
     case Unit::Ratio: return fixed(v, 1);
+    case Unit::Times: return fixed(v, 2) + "x";
     case Unit::PerSecond: return grouped(v) + " frames/s";
   }
   return fixed(v, 2);

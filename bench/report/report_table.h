@@ -14,6 +14,7 @@ enum class Unit {
   Percent,    // of one core
   Count,      // a whole number
   Ratio,      // a plain number
+  Times,      // one figure over a like one, shown to two places: "1.24x"
   PerSecond,  // frames per second
 };
 
@@ -29,7 +30,7 @@ struct Row {
 // True when the row has both a value and a budget and the value exceeds the budget.
 [[nodiscard]] bool overBudget(const Row& row) noexcept;
 
-// "2.8 µs", "1.25 ms", "700 KB", "1.4 MB", "0.35 %", "26,429", "4.1", "210,000 frames/s".
+// "2.8 µs", "1.25 ms", "700 KB", "1.4 MB", "0.35 %", "26,429", "4.1", "1.24x", "210,000 frames/s".
 [[nodiscard]] std::string formatValue(Unit unit, double value);
 
 struct Table {

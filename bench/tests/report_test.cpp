@@ -57,7 +57,8 @@ TEST(ReportTable, FormatsEachKindOfValue) {
       {Unit::Micros, 2.84, "2.84 µs"},        {Unit::Micros, 950, "950 µs"},     {Unit::Micros, 1250, "1.25 ms"},
       {Unit::Micros, 150000, "150 ms"},       {Unit::Bytes, 700 * 1024, "700 KB"}, {Unit::Bytes, 1.5 * 1024 * 1024, "1.50 MB"},
       {Unit::Percent, 0.35, "0.35 %"},        {Unit::Count, 26429, "26,429"},     {Unit::Count, 0, "0"},
-      {Unit::Ratio, 4.26, "4.3"},             {Unit::PerSecond, 1234567.4, "1,234,567 frames/s"}};
+      {Unit::Ratio, 4.26, "4.3"},             {Unit::PerSecond, 1234567.4, "1,234,567 frames/s"},
+      {Unit::Times, 1.254, "1.25x"}};
   for (const auto& [unit, value, want] : cases) EXPECT_EQ(benchreport::formatValue(unit, value), want);
 }
 
@@ -167,7 +168,10 @@ TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
                                                  {"idle_cpu_ticks", 5},
                                                  {"clock_ticks_per_second", 100},
                                                  {"idle_seconds", 10},
-                                                 {"idle_frames", 3}});
+                                                 {"idle_frames", 3},
+                                                 {"idle_wakeups", 25},
+                                                 {"idle_off_seconds", 10},
+                                                 {"idle_off_wakeups", 40}});
   const Row* start = find(desktop, "desktop: start to the first drawn frame");
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->value, 152000) << "the median of the runs from the launch, in µs";
@@ -195,6 +199,28 @@ TEST(ReportSources, WorksOutTheDesktopAndWebFigures) {
   const Row* frames = find(desktop, "desktop: idle 10 s at the main menu, frames drawn");
   ASSERT_NE(frames, nullptr);
   EXPECT_TRUE(benchreport::overBudget(*frames)) << "any frame drawn while idle is over";
+  const Row* overBare = find(desktop, "desktop: start to the first drawn frame over bare-start's");
+  ASSERT_NE(overBare, nullptr);
+  EXPECT_DOUBLE_EQ(*overBare->value, 152.0 / 99) << "the game's median over bare-start's";
+  EXPECT_TRUE(benchreport::overBudget(*overBare));
+  {
+    SCOPED_TRACE("the wakeups a second of each sound setting, against the same budget");
+    const struct {
+      const char* figure;
+      double perSecond;
+      bool over;
+    } wakeups[] = {{"desktop: the still main menu, wakeups a second (every thread), sound on", 2.5, false},
+                   {"desktop: the still main menu, wakeups a second (every thread), sound off", 4, true}};
+    for (const auto& w : wakeups) {
+      const Row* r = find(desktop, w.figure);
+      ASSERT_NE(r, nullptr) << w.figure;
+      EXPECT_DOUBLE_EQ(*r->value, w.perSecond) << w.figure;
+      EXPECT_EQ(benchreport::overBudget(*r), w.over) << w.figure;
+    }
+    const auto unmeasured = benchreport::desktopRows({{"starts", starts}});
+    EXPECT_EQ(find(unmeasured, "desktop: the still main menu, wakeups a second (every thread), sound off")->missing,
+              "not measured (the menu never went still)");
+  }
   const Row* rss = find(desktop, "desktop: resident memory peak");
   ASSERT_NE(rss, nullptr);
   EXPECT_EQ(rss->value, 40000.0 * 1024);

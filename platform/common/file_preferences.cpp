@@ -1,18 +1,19 @@
 #include "platform/common/file_preferences.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/read_file.h"
+#include "platform/common/file_lock.h"
 
 namespace platform {
 
@@ -37,6 +38,31 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A path that can never hold the file: a folder, a FIFO, a device.
+bool cannotHoldFile(const engine::ReadError& error) { return error.code == EISDIR || error.code == EINVAL; }
+
+// The identity of the file `path` names (links followed); nothing when there is none.
+std::optional<FileIdentity> identityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                      static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+// Where a damaged `file` is moved: "<file>.damaged-<UTC time>", with "-2", "-3", ... after
+// it when that name is taken.
+std::string asideName(const std::string& file) {
+  char stamp[32] = "unknown-time";
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  if (::gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = file + ".damaged-" + stamp;
+  std::string name = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + "-" + std::to_string(n);
+  return name;
 }
 
 // The temporary files of `path` are "<path>.tmp-<pid of the writer>-<six random characters>"
@@ -94,58 +120,112 @@ void removeStaleTemporaryFiles(const std::string& path) {
   }
 }
 
-bool FilePreferences::parse(const std::string& text, std::map<std::string, std::string, std::less<>>& out) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(std::string_view(text));
-  } catch (const nlohmann::json::exception&) {  // also numbers too large for a double
-    return false;
+std::string followLinks(const std::string& path) {
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
+    target.resize(static_cast<std::size_t>(n));
+    p = target[0] == '/' ? target : splitPath(p).first + "/" + target;
   }
-  if (!j.is_object()) return false;
-  std::map<std::string, std::string, std::less<>> values;
-  for (const auto& [k, v] : j.items()) {
-    if (!v.is_string()) return false;
-    values[k] = v.get<std::string>();
-  }
-  out = std::move(values);
-  return true;
+  return p;
 }
 
-std::string FilePreferences::format(const std::map<std::string, std::string, std::less<>>& values) {
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : values) j[k] = v;
-  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";  // non-UTF-8 bytes become U+FFFD
+std::optional<std::string> preferencesPathProblem(const std::string& path) {
+  engine::ReadError error;
+  if (engine::readFile(path, engine::readLimit::kPreferences, &error) || !cannotHoldFile(error)) return std::nullopt;
+  return path + ": the preferences cannot be kept there (" + error.reason + ")";
 }
 
-FilePreferences::FilePreferences(std::string path, engine::Diagnostics& diag) : path_(std::move(path)), diag_(diag) {
-  removeStaleTemporaryFiles(path_);
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(path_, &error);
+FilePreferences::FilePreferences(std::string path, engine::Diagnostics& diag, PreferencesReader reader)
+    : path_(std::move(path)), diag_(diag), reader_(std::move(reader)) {
+  removeStaleTemporaryFiles(followLinks(path_));
+  readFrom_ = identityOf(path_);
+  engine::ReadError error;
+  const std::optional<std::string> text = reader_(path_, engine::readLimit::kPreferences, &error);
   if (!text) {
-    if (error != ENOENT)  // no file yet is an empty store
-      diag_.warn(path_ + ": preferences cannot be read (" + engine::failureReason(error) + "); using defaults");
+    if (error.code == ENOENT) return;  // no file yet is an empty store
+    if (cannotHoldFile(error))
+      diag_.warn(path_ + ": preferences cannot be kept there (" + error.reason + "); the choices are not remembered");
+    else
+      diag_.warn(path_ + ": preferences cannot be read (" + error.reason +
+                 "); using defaults, and the file is moved aside before a change is written");
     return;
   }
-  if (!parse(*text, values_)) {
+  ParsedPreferences parsed = parsePreferences(*text);
+  values_ = std::move(parsed.values);
+  if (!parsed.problem.empty())
+    diag_.warn(path_ + ": preferences file is damaged (" + parsed.problem + "); keeping its " +
+               std::to_string(values_.size()) + " good values, and the file is moved aside before a change is written");
+}
+
+void FilePreferences::refresh() const {
+  const std::optional<FileIdentity> now = identityOf(path_);
+  if (now == readFrom_) return;
+  readFrom_ = now;
+  if (!now) {  // the file was removed
     values_.clear();
-    diag_.warn(path_ + ": preferences file is damaged; using defaults, it is rewritten at the next change");
+    return;
   }
+  // Another program changed it. A file that cannot be read now keeps what was read last.
+  if (const std::optional<std::string> text = reader_(path_, engine::readLimit::kPreferences, nullptr))
+    values_ = parsePreferences(*text).values;
 }
 
 std::string FilePreferences::get(std::string_view key) const {
+  refresh();
   auto it = values_.find(key);
   return it == values_.end() ? std::string() : it->second;
 }
 
 void FilePreferences::set(std::string_view key, std::string_view value) {
-  values_[std::string(key)] = std::string(value);
-  write();
+  const std::string target = followLinks(path_);
+  // Without the lock (a folder that cannot be written, a file system without locks) the
+  // write goes ahead all the same: alone, it is as safe as before.
+  const FileLock lock(target);
+  engine::ReadError error;
+  const std::optional<std::string> text = reader_(target, engine::readLimit::kPreferences, &error);
+  PreferenceValues current;
+  bool canWrite = true;
+  if (text) {
+    ParsedPreferences parsed = parsePreferences(*text);
+    current = std::move(parsed.values);
+    if (!parsed.problem.empty()) canWrite = moveAside(target, "is damaged: " + parsed.problem);
+  } else if (cannotHoldFile(error)) {
+    if (!refusedWrite_) diag_.warn(path_ + ": preferences cannot be written (" + error.reason + ")");
+    refusedWrite_ = true;
+    canWrite = false;
+  } else if (error.code != ENOENT) {
+    // Nothing of it is known: what this program holds is written, the file kept aside.
+    current = values_;
+    canWrite = moveAside(target, "cannot be read: " + error.reason);
+  } else if (!readFrom_) {
+    current = values_;  // no file was ever seen: what earlier changes that could not be written left
+  }
+  current[std::string(key)] = std::string(value);
+  values_ = std::move(current);
+  if (!canWrite) return;
+  if (!writeFileAtomically(target, formatPreferences(values_))) {
+    diag_.warn(path_ + ": preferences cannot be written (" + engine::failureReason(errno) + ")");
+    return;
+  }
+  readFrom_ = identityOf(path_);
 }
 
-bool FilePreferences::write() {
-  if (writeFileAtomically(path_, format(values_))) return true;
-  diag_.warn(path_ + ": preferences cannot be written (" + engine::failureReason(errno) + ")");
-  return false;
+bool FilePreferences::moveAside(const std::string& target, const std::string& why) {
+  const std::string aside = asideName(target);
+  if (::rename(target.c_str(), aside.c_str()) != 0) {
+    if (!refusedWrite_)
+      diag_.warn(path_ + ": preferences file " + why + "; it cannot be moved aside to " + aside + " (" +
+                 engine::failureReason(errno) + "), so it is not written over");
+    refusedWrite_ = true;
+    return false;
+  }
+  diag_.warn(path_ + ": preferences file " + why + "; moved it to " + aside + ", and a new one is written");
+  return true;
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "platform/headless/headless_services.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace headless {
 
 void HeadlessAudio::play(const std::string& clip, float) {
@@ -27,8 +30,28 @@ std::optional<game::AdContent> HeadlessAds::placementContent(const std::string& 
 }
 
 void EventRecorder::emit(const engine::Event& event) {
-  if (out_) *out_ << engine::toJsonLine(event) << '\n';
+  if (out_ && outputError_.empty()) {
+    errno = 0;
+    *out_ << engine::toJsonLine(event) << '\n';
+    unflushed_ = true;
+    checkOutput();
+  }
   keepIf(keep_, events, event);
+}
+
+bool EventRecorder::flush() {
+  if (out_ && unflushed_ && outputError_.empty()) {
+    errno = 0;
+    out_->flush();
+    unflushed_ = false;
+    checkOutput();
+  }
+  return outputError_.empty();
+}
+
+void EventRecorder::checkOutput() {
+  if (*out_) return;
+  outputError_ = errno != 0 ? std::strerror(errno) : "the stream refused them";
 }
 
 std::vector<engine::Event> EventRecorder::ofType(const std::string& type) const {

@@ -83,7 +83,8 @@ class HeadlessAds final : public game::AdService {
 };
 
 // Prints each event as a JSON line as it happens (when given a stream) and keeps it for
-// a test to read (unless told to keep none).
+// a test to read (unless told to keep none). Once a line cannot be written (a full disk,
+// a closed output, a reader that went away) it prints no more and says so.
 class EventRecorder final : public engine::EventSink {
  public:
   explicit EventRecorder(std::ostream* out = nullptr, Keep keep = Keep::All) : out_(out), keep_(keep) {}
@@ -91,10 +92,19 @@ class EventRecorder final : public engine::EventSink {
   std::vector<engine::Event> events;
   // The events of one type.
   [[nodiscard]] std::vector<engine::Event> ofType(const std::string& type) const;
+  // Writes out what the stream still holds (a no-op when nothing was printed since the
+  // last flush); false when it or an earlier line could not be written.
+  bool flush();
+  // Empty, or why the lines could not be written (the system's reason).
+  [[nodiscard]] const std::string& outputError() const noexcept { return outputError_; }
 
  private:
+  void checkOutput();
+
   std::ostream* out_;
   Keep keep_;
+  bool unflushed_ = false;
+  std::string outputError_;
 };
 
 }  // namespace headless

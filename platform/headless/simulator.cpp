@@ -11,6 +11,7 @@
 #include "game_settings/settings_service.h"
 #include "platform/common/file_preferences.h"
 #include "platform/common/memory_preferences.h"
+#include "platform/common/option_numbers.h"
 #include "scripting/object_description.h"
 
 namespace headless {
@@ -21,11 +22,9 @@ std::optional<AdsBehaviour> parseAdsOption(std::string_view text) {
   if (text == "ready") return AdsBehaviour{HeadlessAds::Mode::Ready, 0};
   if (text == "never") return AdsBehaviour{HeadlessAds::Mode::Never, 0};
   if (text.rfind("after:", 0) == 0) {
-    const std::string num(text.substr(6));
-    char* end = nullptr;
-    const double s = std::strtod(num.c_str(), &end);
-    if (num.empty() || end != num.c_str() + num.size() || !std::isfinite(s) || s < 0) return std::nullopt;
-    return AdsBehaviour{HeadlessAds::Mode::After, s};
+    const auto s = platform::parseDecimal(text.substr(6), 0, kLongestAdWait);
+    if (!s) return std::nullopt;
+    return AdsBehaviour{HeadlessAds::Mode::After, *s};
   }
   return std::nullopt;
 }
@@ -92,6 +91,15 @@ void Simulator::restart() {
 }
 
 bool Simulator::frame(double dt) {
+  // Events that can no longer be written end the run: nobody would see what follows.
+  // They are written out every few thousand frames (milliseconds), so that a long wait
+  // finds that out at once and not when it ends.
+  constexpr long long kFramesPerFlush = 4096;
+  if (++framesSinceFlush_ >= kFramesPerFlush) {
+    framesSinceFlush_ = 0;
+    events_.flush();
+  }
+  if (!events_.outputError().empty()) return false;
   world_->step(dt);
   return true;
 }
@@ -109,7 +117,10 @@ void Simulator::emitError(const std::string& text) {
 }
 
 int Simulator::runScript(std::istream& in) {
-  const scripting::ScriptEnd end = script_.runScript(in);
+  // The events so far are written out before the next line is read (a program that
+  // feeds the script line by line sees them at once); once they cannot be, no more lines run.
+  const scripting::ScriptEnd end =
+      script_.runLines([&](std::string& line) { return events_.flush() && static_cast<bool>(std::getline(in, line)); });
   if (end.why != scripting::ScriptEnd::Why::BadLine) return 0;
   emitError("line " + std::to_string(end.line) + ": " + end.error);
   return 2;

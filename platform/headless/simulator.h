@@ -27,6 +27,8 @@ struct AdsBehaviour {
   HeadlessAds::Mode mode = HeadlessAds::Mode::Ready;
   double after = 0;
 };
+// The longest --ads after:SECONDS: a day, as long as a script's longest wait.
+inline constexpr double kLongestAdWait = 86400;
 // Parses --ads: "ready", "never" or "after:SECONDS".
 [[nodiscard]] std::optional<AdsBehaviour> parseAdsOption(std::string_view text);
 
@@ -77,6 +79,8 @@ class Simulator final : public scripting::ScriptHost {
   // Runs one parsed command; an error text when it cannot.
   std::optional<std::string> run(const scripting::Command& c) { return script_.run(c); }
   // Runs a script; 0 when every line ran, 2 after the first bad line (an error event).
+  // It stops early, at the next line or frame, once the events cannot be written
+  // (events().outputError()).
   int runScript(std::istream& in);
   // Plays the current level as a child who knows no rules would: every picture that can
   // still be moved is dragged onto every trigger object in turn. Returns the catches made.
@@ -85,7 +89,7 @@ class Simulator final : public scripting::ScriptHost {
   void restart() override;
   // Asks for a scene by name or build index, entered in the next frame.
   void loadNow(const std::string& scene);
-  // One world step of `dt`.
+  // One world step of `dt`; false, and no step, once the events cannot be written.
   bool frame(double dt) override;
 
   [[nodiscard]] engine::World& world() noexcept override { return *world_; }
@@ -119,6 +123,7 @@ class Simulator final : public scripting::ScriptHost {
   std::unique_ptr<HeadlessAds> ads_;
   std::unique_ptr<engine::World> world_;
   long long frameBase_ = 0;
+  long long framesSinceFlush_ = 0;
   scripting::ScriptInterpreter script_{*this};
 };
 

@@ -186,10 +186,10 @@ std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, cons
 
 std::variant<AtlasIndex, AtlasError> loadAtlasIndex(const std::string& folder) {
   const std::string indexFile = folder + "/atlas.json";
-  int error = 0;
-  const std::optional<std::string> text = engine::readFile(indexFile, &error);
+  engine::ReadError error;
+  const std::optional<std::string> text = engine::readFile(indexFile, engine::readLimit::kContent, &error);
   if (!text)
-    return AtlasError{indexFile + ": cannot be read (" + engine::failureReason(error) +
+    return AtlasError{indexFile + ": cannot be read (" + error.reason +
                       "; is the game built? the game_assets target writes it)"};
   return parseAtlasIndex(*text, indexFile);
 }

@@ -1,12 +1,19 @@
 // The engine's audio output on the desktop: SDL's audio device fed by our own mixer.
 // Two pauses, kept apart: the game's global sound switch (setPaused, the engine's) and
 // the device pause while the window is away (suspend), which leaves the switch alone.
+//
+// An open SDL device wakes its thread for every buffer (about 90 times a second, more
+// with a sound server), paused or not: SDL only feeds it silence then. Where the device
+// may rest (restWhenQuiet), it is closed once nothing has sounded for kQuietHold, at once
+// while the sound is switched off or the window is away, and opened again inside the
+// play() that needs it, the clip in place before the device asks for its first buffer.
 #pragma once
 
 #include <SDL.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -24,10 +31,18 @@ using RecipeSource = std::function<std::variant<synth::SoundRecipe, std::string>
 // A source of a recipe already in hand.
 [[nodiscard]] RecipeSource recipeInHand(synth::SoundRecipe recipe);
 
+// Seconds on a steady clock (the device's rest is timed with it).
+using SecondsClock = std::function<double()>;
+
 class AudioDevice final : public engine::AudioOutput {
  public:
+  // How long the device stays open after the last voice ended: the device's own buffers
+  // (SDL's and the sound server's, tens of milliseconds) play out before it closes.
+  static constexpr double kQuietHold = 1.0;
+
   // The clips are made from the recipe `recipe` gives. Nothing is opened yet: see open().
-  AudioDevice(RecipeSource recipe, engine::Diagnostics& diag);
+  // `clock` times the rest (SDL's performance counter when empty).
+  AudioDevice(RecipeSource recipe, engine::Diagnostics& diag, SecondsClock clock = {});
   ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -51,12 +66,30 @@ class AudioDevice final : public engine::AudioOutput {
   bool prepareSounds(double seconds) { return opened_ ? bank_ && bank_->prepare(seconds) : true; }
   // True while a voice can be heard (the frame loop keeps running then).
   [[nodiscard]] bool audible() const;
+  // Whether SDL's device is open now (with rests, closed while it rests).
   [[nodiscard]] bool isOpen() const noexcept { return device_ != 0; }
+
+  // Lets the device close while nothing sounds (the desktop; off by default: in a
+  // browser an audio context made again outside a touch may stay mute).
+  void restWhenQuiet(bool on);
+  // Closes the device when it has been quiet for kQuietHold; the frame loop calls it
+  // every frame and when a sleep ends.
+  void rest();
+  // Seconds until rest() would close the device if nothing plays meanwhile; nullopt when
+  // it will not (closed already, something sounds, or no rests).
+  [[nodiscard]] std::optional<double> secondsUntilRest() const;
 
  private:
   static void fill(void* self, Uint8* stream, int bytes);
+  // Opens SDL's device at the clips' rate, paused; false (after one warning) when it cannot.
+  bool openDevice(int rate, bool allowOtherRate);
+  void closeDevice();
+  // Whether a voice holds a clip (playing, or held by a pause).
+  [[nodiscard]] bool voicesWaiting() const;
+  [[nodiscard]] double now() const;
 
   engine::Diagnostics& diag_;
+  SecondsClock clock_;
   SDL_AudioDeviceID device_ = 0;
   Mixer mixer_;
   std::unique_ptr<SoundBank> bank_;
@@ -64,6 +97,10 @@ class AudioDevice final : public engine::AudioOutput {
   bool opened_ = false;
   bool away_ = false;
   bool paused_ = false;
+  int rate_ = 0;  // the clips' rate: the device's own, from its first opening
+  bool rests_ = false;
+  bool reopenWarned_ = false;
+  double lastHeard_ = 0;  // on clock_: when a voice last played, or the device opened
 };
 
 }  // namespace desktop

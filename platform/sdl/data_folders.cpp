@@ -1,9 +1,11 @@
 #include "platform/sdl/data_folders.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
+
+#include "engine/read_file.h"
 
 namespace desktop {
 
@@ -15,11 +17,9 @@ std::string joined(const std::string& dir, const std::string& rest) {
 
 // Why `file` cannot be read, or nothing when it can.
 std::optional<std::string> unreadable(const std::string& file) {
-  errno = 0;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return std::generic_category().message(errno ? errno : ENOENT);
-  std::fclose(f);
-  return std::nullopt;
+  engine::ReadError error;
+  if (engine::readFile(file, engine::readLimit::kContent, &error)) return std::nullopt;
+  return error.reason;
 }
 
 // The folder: `option` when given, else the first of `places` holding `marker`. When none
@@ -38,7 +38,33 @@ std::optional<std::string> pick(const std::optional<std::string>& option, const 
   return std::nullopt;
 }
 
+bool absolute(const char* path) { return path && path[0] == '/'; }
+
 }  // namespace
+
+std::optional<std::string> xdgDataFolder(const char* xdgDataHome, const char* home) {
+  std::string base;
+  if (absolute(xdgDataHome))
+    base = xdgDataHome;
+  else if (absolute(home))
+    base = std::string(home) + "/.local/share";
+  else
+    return std::nullopt;
+  return (std::filesystem::path(base) / "LittleSorters" / "little-sorters").lexically_normal().string() + "/";
+}
+
+std::string makeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return part + ": cannot be made (" + engine::failureReason(errno) + ")";
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return folder + ": cannot be made (" + engine::failureReason(errno) + ")";
+  if (!S_ISDIR(st.st_mode)) return folder + ": is not a folder";
+  return {};
+}
 
 DataPlaces dataPlaces(const std::string& programDir, const std::string& installedData, const std::string& buildContent,
                       const std::string& buildAssets) {

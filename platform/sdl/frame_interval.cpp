@@ -5,7 +5,7 @@
 namespace desktop {
 
 double frameInterval(double seconds) noexcept {
-  if (!std::isfinite(seconds) || seconds < 0 || seconds > kLongestInterval) return kOrdinaryFrame;
+  if (!std::isfinite(seconds) || seconds <= 0 || seconds > kLongestInterval) return kOrdinaryFrame;
   return seconds;
 }
 

@@ -19,8 +19,10 @@ GraphicsReset graphicsReset(const SDL_Event& event) noexcept {
 
 std::variant<std::unique_ptr<Graphics>, std::string> Graphics::open(Window& window, const AtlasIndex& index,
                                                                     std::string assetsDir, Window::Remake remake,
-                                                                    engine::Diagnostics& diag, PageSourceMaker pages) {
-  auto made = Renderer::create(window.renderer(), index, pages(assetsDir, index), diag);
+                                                                    engine::Diagnostics& diag, PageSourceMaker pages,
+                                                                    std::unique_ptr<PageSource> firstPages) {
+  if (!firstPages) firstPages = pages(assetsDir, index);
+  auto made = Renderer::create(window.renderer(), index, std::move(firstPages), diag);
   if (auto* why = std::get_if<std::string>(&made)) return *why;
   auto graphics = std::unique_ptr<Graphics>(new Graphics(window, std::move(assetsDir), remake, diag, pages));
   graphics->renderer_ = std::move(std::get<std::unique_ptr<Renderer>>(made));

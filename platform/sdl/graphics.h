@@ -32,11 +32,13 @@ class Graphics {
   // Draws with the window's renderer, the atlas pages of `index` coming from
   // `assetsDir` through `pages`; the first page is uploaded now. After a device reset
   // the index is read again; `remake` says how much of the window is made again then.
-  // The text says why it failed.
+  // The text says why it failed. `firstPages`, when given, serves the pages until a reset
+  // (one with a page already being read, PageReadAhead); `pages` makes the sources after.
   static std::variant<std::unique_ptr<Graphics>, std::string> open(Window& window, const AtlasIndex& index,
                                                                    std::string assetsDir, Window::Remake remake,
                                                                    engine::Diagnostics& diag,
-                                                                   PageSourceMaker pages = assetPages);
+                                                                   PageSourceMaker pages = assetPages,
+                                                                   std::unique_ptr<PageSource> firstPages = nullptr);
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 

@@ -1,6 +1,6 @@
 #include "platform/sdl/launch_options.h"
 
-#include <charconv>
+#include "platform/common/option_numbers.h"
 
 namespace desktop {
 
@@ -27,11 +27,10 @@ const char* launchUsage() noexcept {
 
 namespace {
 
-std::optional<int> number(std::string_view s, int lo, int hi) {
-  int v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return std::nullopt;
-  return v;
+std::optional<int> sizeNumber(std::string_view s) {
+  const auto v = platform::parseWholeNumber(s, 64, 16384);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 }  // namespace
@@ -69,8 +68,8 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
       if (a == "--settings") o.settingsFile = *v;
       if (a == "--size") {
         const auto x = v->find('x');
-        const auto w = x == std::string::npos ? std::nullopt : number(std::string_view(*v).substr(0, x), 64, 16384);
-        const auto h = x == std::string::npos ? std::nullopt : number(std::string_view(*v).substr(x + 1), 64, 16384);
+        const auto w = x == std::string::npos ? std::nullopt : sizeNumber(std::string_view(*v).substr(0, x));
+        const auto h = x == std::string::npos ? std::nullopt : sizeNumber(std::string_view(*v).substr(x + 1));
         if (!w || !h) return "--size: expected WIDTHxHEIGHT, each from 64 to 16384, for example 1280x720";
         o.width = *w;
         o.height = *h;
@@ -80,11 +79,8 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(const std::vector<st
         if (!o.device) return "--device: expected android, ios, macos, windows, linux or other";
       }
       if (a == "--seed") {
-        const std::string_view text(*v);
-        std::uint64_t s = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s);
-        if (ec != std::errc() || end != text.data() + text.size()) return std::string("--seed: expected a whole number");
-        o.seed = s;
+        o.seed = platform::parseSeed(*v);
+        if (!o.seed) return std::string(platform::kSeedExpected);
       }
     } else {
       return "unknown option " + a;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace desktop {
@@ -87,14 +88,18 @@ bool uprightRectangle(const Mesh& m, int a, int b, int c, int d) {
   return false;
 }
 
-// A quadrilateral as four triangles about its centre.
-void quad(Mesh& m, Color color, const std::array<int, 4>& corners) {
+// A quadrilateral as four triangles about its centre, which has the corners' mean colour.
+void quad(Mesh& m, const std::array<int, 4>& corners) {
   Vec2 centre{0, 0};
+  int sum[4] = {0, 0, 0, 0};
   for (int i : corners) {
-    centre.x += m.vertices[static_cast<std::size_t>(i)].pos.x / 4;
-    centre.y += m.vertices[static_cast<std::size_t>(i)].pos.y / 4;
+    const auto& v = m.vertices[static_cast<std::size_t>(i)];
+    centre.x += v.pos.x / 4;
+    centre.y += v.pos.y / 4;
+    sum[0] += v.color.r, sum[1] += v.color.g, sum[2] += v.color.b, sum[3] += v.color.a;
   }
-  const int c = addVertex(m, centre, color);
+  auto mean = [](int total) { return static_cast<std::uint8_t>((total + 2) / 4); };
+  const int c = addVertex(m, centre, {mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])});
   for (std::size_t i = 0; i < 4; ++i) m.indices.insert(m.indices.end(), {c, corners[i], corners[(i + 1) % 4]});
 }
 
@@ -115,7 +120,7 @@ void fill(Mesh& m, const Placer& place, const std::vector<Vec2>& pts, Color colo
     const int a = fromLow ? lo : hi, b = fromLow ? lo + 1 : hi - 1;
     const int c = fromLow ? hi - 1 : lo + 1, d = fromLow ? hi : lo;
     if (hi - lo >= 3 && uprightRectangle(m, first + a, first + b, first + c, first + d)) {
-      quad(m, color, {first + a, first + b, first + c, first + d});
+      quad(m, {first + a, first + b, first + c, first + d});
       ++lo;
       --hi;
       continue;
@@ -140,6 +145,14 @@ void ring(Mesh& m, const Placer& place, const std::vector<Vec2>& inner, const st
   for (Vec2 p : outer) addVertex(m, place(p), outerColor);
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
+    // A straight, upright piece of the band (the sides of a rounded rectangle) is a fan
+    // about its centre, as in fill(): SDL's software renderer would fill its two
+    // triangles as a rectangle of whole pixels, rounded so that a row or column of a
+    // band two pixels wide is left out (a seam of the colour beneath).
+    if (uprightRectangle(m, firstIn + i, firstOut + i, firstOut + j, firstIn + j)) {
+      quad(m, {firstIn + i, firstOut + i, firstOut + j, firstIn + j});
+      continue;
+    }
     m.indices.insert(m.indices.end(),
                      {firstIn + i, firstOut + i, firstOut + j, firstIn + i, firstOut + j, firstIn + j});
   }

@@ -47,9 +47,9 @@ std::variant<PngSize, std::string> pngStructure(std::string_view bytes) {
 }
 
 std::variant<PngSize, std::string> pngFileStructure(const std::string& path) {
-  int error = 0;
-  const std::optional<std::string> bytes = engine::readFile(path, &error);
-  if (!bytes) return "cannot be read (" + engine::failureReason(error) + ")";
+  engine::ReadError error;
+  const std::optional<std::string> bytes = engine::readFile(path, engine::readLimit::kAtlasPage, &error);
+  if (!bytes) return "cannot be read (" + error.reason + ")";
   return pngStructure(*bytes);
 }
 

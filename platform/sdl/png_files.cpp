@@ -4,15 +4,21 @@
 
 #include <cstring>
 
+#include "engine/read_file.h"
 #include "platform/sdl/png_io.h"
 
 namespace desktop {
 
 std::variant<Image, std::string> readPng(const std::string& path) {
+  // Read whole through the one file reader (a regular file, under the page limit), then
+  // decoded from memory.
+  engine::ReadError error;
+  const std::optional<std::string> bytes = engine::readFile(path, engine::readLimit::kAtlasPage, &error);
+  if (!bytes) return "cannot be read (" + error.reason + ")";
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::string(png.message);
+  if (!png_image_begin_read_from_memory(&png, bytes->data(), bytes->size())) return std::string(png.message);
   png.format = PNG_FORMAT_RGBA;
   if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
     png_image_free(&png);

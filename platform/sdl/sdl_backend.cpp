@@ -67,6 +67,7 @@ void SdlBackend::step(double dt) {
   world_->step(dt);
   router_.frame();
   idle_.observe(world_->drawList());
+  audio_.rest();
   // From the second frame on, clips nobody has played yet are made a little at a time;
   // one asked for before its turn is made when it is played.
   if (soundsPending_ && stepped_) soundsPending_ = audio_.prepareSounds(kSoundMaking);
@@ -152,9 +153,9 @@ bool SdlBackend::firstPageIn() {
   return true;
 }
 
-void SdlBackend::setAway(bool focusLost, bool hidden) {
+void SdlBackend::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
   const bool wasAway = away();
-  focusLost_ = focusLost;
   hidden_ = hidden;
   awayChanged(wasAway);
 }
@@ -169,13 +170,31 @@ void SdlBackend::awayChanged(bool wasAway) {
   if (away() == wasAway || scripted_) return;  // a script runs on regardless; see beginLoop()
   audio_.suspend(away());
   if (away()) {
-    // The release will never come: let go now (it reaches the game in its next frame).
-    router_.handle({PointerInput::Kind::Cancel, 0, {}});
-    mouseHeld_ = false;
+    letGo();
   } else {
     lastFrame_ = SDL_GetPerformanceCounter();  // the time away does not count
     idle_.wake();
   }
+}
+
+void SdlBackend::focusLost() {
+  // Time and sound go on: another window has the focus, which on a display without a
+  // window manager may never come back by itself. Only a press is let go, as its
+  // release may go to the other window.
+  if (!scripted_) letGo();
+}
+
+void SdlBackend::letGo() {
+  // The release will never come: let go now (it reaches the game in its next frame).
+  router_.handle({PointerInput::Kind::Cancel, 0, {}});
+  mouseHeld_ = false;
+}
+
+void SdlBackend::redrawExposed() {
+  redrawWhole();
+  // The loop draws nothing while the game is away or still: what covered the window
+  // would stay on it until then (without a compositor nobody else keeps the pixels).
+  if (clock_.marked("first_present") && firstPageIn()) presentIfChanged();
 }
 
 void SdlBackend::handle(const SDL_Event& e) {
@@ -195,30 +214,30 @@ void SdlBackend::handle(const SDL_Event& e) {
       quit_ = true;
       return;
     case SDL_APP_WILLENTERBACKGROUND:
-      setAway(focusLost_, true);
+      setHidden(true);
       return;
     case SDL_APP_DIDENTERFOREGROUND:
-      setAway(focusLost_, false);
+      setHidden(false);
       return;
     case SDL_WINDOWEVENT:
       if (e.window.windowID != window_.id()) return;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          setAway(true, hidden_);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          setAway(false, hidden_);
+          focusLost();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          setAway(focusLost_, true);
+          setHidden(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          setAway(focusLost_, false);
+          setHidden(false);
           break;
-        default:  // resized, exposed, moved: draw again
+        case SDL_WINDOWEVENT_EXPOSED:
+          redrawExposed();
+          break;
+        default:  // resized, moved, focus gained: draw again
           redrawWhole();
           break;
       }
@@ -274,7 +293,9 @@ void SdlBackend::runLoop() {
     if (idle_.canSleep(activity())) {
       // Nothing moves: sleep until input or the next timed routine, then let game time
       // catch up with the time slept, so the routine still fires on time.
-      const auto wait = engine::secondsUntilWake(*world_);
+      auto wait = engine::secondsUntilWake(*world_);
+      // A sound device left open after the last sound closes after its quiet hold.
+      if (const auto rest = audio_.secondsUntilRest()) wait = wait ? std::min(*wait, *rest) : *rest;
       const int ms = wait ? static_cast<int>(std::min(std::ceil(*wait * 1000) + 1, 3600000.0)) : -1;
       const bool woken = SDL_WaitEventTimeout(&e, ms) == 1;
       const Uint64 now = SDL_GetPerformanceCounter();

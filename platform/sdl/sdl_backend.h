@@ -1,6 +1,7 @@
 // The desktop port: the game in an SDL window. SDL's events feed the world's pointer
 // (touch and mouse, one primary pointer) and the window's state (away while hidden or
-// unfocused: no frames, no sound); the draw list goes out through SDL's renderer; sound
+// minimised: no frames, no sound; a lost focus only lets a press go; an exposed window
+// is drawn again at once); the draw list goes out through SDL's renderer; sound
 // through SDL's audio device. Its own loop sleeps while nothing moves and wakes for input
 // or the next timed routine.
 //
@@ -37,6 +38,8 @@ struct SdlStyle {
   // How much of the window a reset graphics device makes again.
   Window::Remake remake = Window::Remake::Renderer;
   PageSourceMaker pages = assetPages;
+  // The first page is decoded on a thread of its own while the window opens.
+  bool firstPageAhead = false;
   // A missing display stops the game at once, with a screenshot too: drawing unseen
   // must be asked for by name (SDL_VIDEODRIVER).
   bool checkDisplay = true;
@@ -85,6 +88,8 @@ class SdlBackend : public platform::Backend {
   void setScripted(bool on) override { scripted_ = on; }
   // Every frame drawn whole, changed or not (--full-redraw, to compare with).
   void setFullRedraw(bool on) noexcept { fullRedraw_ = on; }
+  // The sound device closes while nothing sounds (see AudioDevice::restWhenQuiet).
+  void setSoundRests(bool on) { audio_.restWhenQuiet(on); }
   [[nodiscard]] std::string screenshot(const std::string& path) override;
   [[nodiscard]] platform::LoopOwner loopOwner() const noexcept override { return platform::LoopOwner::Program; }
   void runLoop() override;
@@ -127,7 +132,9 @@ class SdlBackend : public platform::Backend {
   // An ad of the port's network covers the game (on) or has gone (off): the game pauses
   // as when the window is hidden (no frames, no sound, a held picture let go).
   void setAdBreak(bool on);
-  [[nodiscard]] bool away() const noexcept { return focusLost_ || hidden_ || adBreak_; }
+  // Hidden or minimised, or covered by an ad: no frames, no sound. A window without the
+  // focus is not away.
+  [[nodiscard]] bool away() const noexcept { return hidden_ || adBreak_; }
   [[nodiscard]] double secondsSince(Uint64 counter) const;
   [[nodiscard]] engine::World& world() noexcept { return *world_; }
   [[nodiscard]] AudioDevice& audioDevice() noexcept { return audio_; }
@@ -139,7 +146,12 @@ class SdlBackend : public platform::Backend {
   bool fullRedraw_ = false;
 
  private:
-  void setAway(bool focusLost, bool hidden);
+  void setHidden(bool hidden);
+  void focusLost();
+  // Lets go of a press whose release will not come.
+  void letGo();
+  // Part of the window was uncovered: it is drawn whole and presented now, paused or not.
+  void redrawExposed();
   void awayChanged(bool wasAway);
   void remakeGraphics();
   [[nodiscard]] Activity activity() const;
@@ -189,7 +201,6 @@ class SdlBackend : public platform::Backend {
   bool firstPageIn_ = false;
   int exitStatus_ = 0;
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
-  bool focusLost_ = false;
   bool hidden_ = false;
   bool adBreak_ = false;
 };

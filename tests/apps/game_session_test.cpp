@@ -1,6 +1,7 @@
 // The game session over the headless port: the first scene by name or build index, the
 // texts' language, a script's restart (a new world, the same preferences, the port told
-// of it), the exit status of scripts and screenshots.
+// of it), the exit status of scripts and screenshots, and script files that are no
+// regular file.
 #include "apps/common/game_session.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/common/memory_preferences.h"
 #include "platform/common/stderr_diagnostics.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/platform/common/odd_files.h"
 
 namespace {
 
@@ -126,6 +128,22 @@ TEST_F(Session, ExitStatusOfScriptsAndScreenshots) {
     if (c.status == 1) {
       EXPECT_NE(err.find("little-sorters: "), std::string::npos) << c.what << ": " << err;
     }
+  }
+}
+
+// A script that is a FIFO, a link to /dev/zero, a folder, over the limit, missing or
+// unreadable stops the session at once with status 1, the file and the reason.
+TEST_F(Session, AnOddScriptFileStopsItWithTheFileAndTheReason) {
+  for (const oddfiles::OddCase& c : oddfiles::kOddCases) {
+    const fs::path file = dir_ / "odd.sim";
+    if (!oddfiles::makeOdd(c.odd, file, engine::readLimit::kScript)) continue;
+    game::SessionOptions options;
+    options.script = file.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(session(options)->run(), 1) << c.what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(file.string() + ": the script cannot be read (" + c.reason), std::string::npos)
+        << c.what << ": " << err;
   }
 }
 

@@ -115,8 +115,8 @@ TEST(Preferences, APlantedLinkIsNeverWrittenThrough) {
   EXPECT_EQ(platform::FilePreferences(path, diag).get("Music"), "yes");
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_TRUE(diag.warnings.empty());
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    EXPECT_TRUE(e.path() == path || e.path() == victim) << "left behind: " << e.path();
+  for (const auto& e : std::filesystem::directory_iterator(dir))  // the lock file stays, empty, for the next writer
+    EXPECT_TRUE(e.path() == path || e.path() == victim || e.path() == path + ".lock") << "left behind: " << e.path();
 }
 
 // Temporary files whose writer was killed are removed at the next start; a living

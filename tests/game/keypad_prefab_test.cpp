@@ -34,8 +34,8 @@ TEST(KeypadPrefab, EveryQuestionPanelIsTheOneWithItsKeypadWrittenOut) {
   ASSERT_NE(game, nullptr);
   const engine::SceneDef* menu = game->catalogue->byName("MainMenu");
   ASSERT_NE(menu, nullptr);
-  const auto text = engine::readFile(game->dir + "/scenes/main_menu.json");
-  const auto keypad = engine::readFile(game->dir + "/prefabs/gate_keypad.json");
+  const auto text = engine::readFile(game->dir + "/scenes/main_menu.json", engine::readLimit::kContent);
+  const auto keypad = engine::readFile(game->dir + "/prefabs/gate_keypad.json", engine::readLimit::kContent);
   ASSERT_TRUE(text && keypad);
 
   json scene = json::parse(*text);

@@ -112,6 +112,7 @@ TEST(ScriptInterpreter, ABadLineStopsTheScriptWithItsNumberAndReason) {
     const char* script;
     int line;
     const char* error;
+    long long frames = -1;  // the frames run before the bad line, when it matters
   };
   const std::vector<Case> cases = {
       {"frames 1\nload third\nframes 5\n", 2, "load: no scene third"},
@@ -121,6 +122,15 @@ TEST(ScriptInterpreter, ABadLineStopsTheScriptWithItsNumberAndReason) {
       {"# a comment\n\ntap name=nowhere\n", 3, "tap: no active object matches nowhere"},
       {"drag name=in_first to name=nowhere\n", 1, "drag: no object matches the target"},
       {"frames 1\nfly away\n", 2, "unknown command \"fly\""},
+      // A wait runs no more frames than `frames` may: refused before its first frame.
+      {"dt 0.0001\nwait 86400\n", 2,
+       "wait: 86400 s at a frame time of 0.0001 s is 864000000 frames, more than 10000000 (a longer dt, or the "
+       "wait split over more lines)",
+       1},
+      {"dt 0.001\nframes 2\nwait 10000.5\n", 3,
+       "wait: 10000.5 s at a frame time of 0.001 s is 10000500 frames, more than 10000000 (a longer dt, or the "
+       "wait split over more lines)",
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -131,6 +141,9 @@ TEST(ScriptInterpreter, ABadLineStopsTheScriptWithItsNumberAndReason) {
     EXPECT_EQ(end.why, scripting::ScriptEnd::Why::BadLine);
     EXPECT_EQ(end.line, c.line);
     EXPECT_EQ(end.error, c.error);
+    if (c.frames >= 0) {
+      EXPECT_EQ(host.frames, c.frames);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/read_file.h"
 #include "platform/sdl/atlas.h"
+#include "platform/sdl/page_read_ahead.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST(AtlasIndexReading, TheGamesAtlasIsReadAsItsDocumentSays) {
   // The game's own index against its document, read here with nlohmann::json: every page
   // and picture is where the file says.
   const std::string file = std::string(GAME_ASSETS_DIR) + "/atlas.json";
-  const auto text = engine::readFile(file);
+  const auto text = engine::readFile(file, engine::readLimit::kContent);
   ASSERT_TRUE(text) << file;
   const auto parsed = desktop::parseAtlasIndex(*text, file);
   ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(parsed)) << std::get<desktop::AtlasError>(parsed).message;
@@ -316,6 +317,52 @@ TEST(AtlasIndexReading, KeysMayComeInAnyOrderAndTheLastOfARepeatedOneCounts) {
   EXPECT_EQ(index.languages, (std::vector<std::string>{"en", "de"})) << "only the names of languages count";
   EXPECT_EQ(index.pages[0].group, "first");
   EXPECT_EQ(index.pages[1].group, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The first page read on its own thread: served from what was read, its fault reported
+// as the loader reports it, and once released, read again from the source behind it.
+TEST_F(AtlasFolder, APageReadAheadIsServedThenLeftToTheSourceBehindIt) {
+  write("atlas.json", kIndex);
+  const struct {
+    const char* name;
+    bool picture;
+  } cases[] = {{"the page is there", true}, {"the page is missing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "atlas.png");
+    if (c.picture) writeSheet(4, 2);
+    auto index = desktop::loadAtlasIndex(dir_.string());
+    ASSERT_TRUE(std::holds_alternative<desktop::AtlasIndex>(index));
+    std::map<int, desktop::Image> behind;
+    behind.emplace(0, sheet(4, 2));
+    behind[0].rgba.assign(behind[0].rgba.size(), 7);
+    desktop::PageReadAhead pages(dir_.string(), std::get<desktop::AtlasIndex>(index), 0,
+                                 std::make_unique<desktop::MemoryPages>(std::move(behind)));
+    std::string why;
+    std::vector<std::uint8_t> scratch;
+    if (!c.picture) {
+      EXPECT_EQ(pages.request(0, why), desktop::PageSource::State::Failed);
+      auto direct = desktop::loadAtlasPage(dir_.string(), std::get<desktop::AtlasIndex>(index), 0);
+      ASSERT_TRUE(std::holds_alternative<desktop::AtlasError>(direct));
+      EXPECT_EQ(why, std::get<desktop::AtlasError>(direct).message) << "as the loader names it";
+      EXPECT_EQ(why.rfind((dir_ / "atlas.png").string() + ": ", 0), 0u) << why;
+      why.clear();
+      EXPECT_EQ(pages.request(0, why), desktop::PageSource::State::Failed) << "the fault stays";
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    ASSERT_EQ(pages.request(0, why), desktop::PageSource::State::Ready) << why;
+    EXPECT_FALSE(pages.upload(0, nullptr)) << "its rows are copied up";
+    EXPECT_EQ(pages.rows(0, 1, 1, scratch)[0], 200) << "the file's pixels";
+    pages.release(0);
+    ASSERT_EQ(pages.request(0, why), desktop::PageSource::State::Ready) << why;
+    EXPECT_EQ(pages.rows(0, 0, 1, scratch)[0], 7) << "released, the page comes from the source behind";
+    EXPECT_EQ(pages.request(1, why), desktop::PageSource::State::Failed) << "other pages: the source behind";
+  }
 }
 
 }  // namespace

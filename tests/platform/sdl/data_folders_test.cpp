@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -95,12 +96,12 @@ TEST_F(DataFoldersTest, NothingFoundNamesEveryFileLookedForAndWhy) {
   };
   const Case cases[] = {
       {{},
-       {"no content found", at("prefix/share/little-sorters/content/scenes/scenes.json") + ": No such file or directory",
-        at("checkout/content/scenes/scenes.json") + ": No such file or directory", "--content DIR"}},
+       {"no content found", at("prefix/share/little-sorters/content/scenes/scenes.json") + ": not found",
+        at("checkout/content/scenes/scenes.json") + ": not found", "--content DIR"}},
       {{"checkout/content/scenes/scenes.json"},
-       {"no assets found", at("prefix/bin/assets/atlas.json") + ": No such file or directory",
-        at("prefix/share/little-sorters/assets/atlas.json") + ": No such file or directory",
-        at("build/assets/atlas.json") + ": No such file or directory", "--assets DIR"}},
+       {"no assets found", at("prefix/bin/assets/atlas.json") + ": not found",
+        at("prefix/share/little-sorters/assets/atlas.json") + ": not found",
+        at("build/assets/atlas.json") + ": not found", "--assets DIR"}},
   };
   for (const Case& c : cases) {
     fs::remove_all(root_);
@@ -110,6 +111,42 @@ TEST_F(DataFoldersTest, NothingFoundNamesEveryFileLookedForAndWhy) {
     const std::string& message = std::get<std::string>(found);
     for (const auto& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << part << "\n" << message;
   }
+}
+
+// The preferences folder by the XDG rules: an XDG_DATA_HOME that is empty or relative is
+// ignored as if unset (SDL took an empty one for "/", a relative one as under the working
+// folder), and a HOME that is not an absolute path gives no folder.
+TEST(PreferencesFolder, FollowsTheXdgRules) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<std::string> folder;
+  };
+  const Case cases[] = {
+      {nullptr, "/home/ann", "/home/ann/.local/share/LittleSorters/little-sorters/"},
+      {"", "/home/ann", "/home/ann/.local/share/LittleSorters/little-sorters/"},
+      {"data", "/home/ann", "/home/ann/.local/share/LittleSorters/little-sorters/"},
+      {"./data", "/home/ann/", "/home/ann/.local/share/LittleSorters/little-sorters/"},
+      {"/srv/data", "/home/ann", "/srv/data/LittleSorters/little-sorters/"},
+      {"/srv/data/", nullptr, "/srv/data/LittleSorters/little-sorters/"},
+      {nullptr, nullptr, std::nullopt},
+      {"", "", std::nullopt},
+      {"data", "home", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(desktop::xdgDataFolder(c.xdg, c.home), c.folder)
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+}
+
+TEST_F(DataFoldersTest, ThePreferencesFolderIsMadeWithTheFoldersAboveIt) {
+  const std::string folder = at("home/.local/share/LittleSorters/little-sorters") + "/";
+  EXPECT_EQ(desktop::makeFolders(folder), "");
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(desktop::makeFolders(folder), "") << "a folder already there";
+  touch("file");
+  const std::string blocked = desktop::makeFolders(at("file") + "/LittleSorters/");
+  EXPECT_EQ(blocked.rfind(at("file") + "/LittleSorters: ", 0), 0u) << blocked;
 }
 
 }  // namespace

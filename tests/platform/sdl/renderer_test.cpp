@@ -387,3 +387,36 @@ TEST(LargeShapes, ATranslucentBannerIsFilledOncePerPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rounded button with an outline a few pixels wide (the information screen's language
+// button): no pixel of its straight sides shows what is beneath it. SDL's software
+// renderer once filled each straight piece of the outline as a rectangle of whole pixels
+// and left out a row of it, a seam of the background along the top and bottom.
+TEST_F(SurfaceRenderer, AnOutlinedRoundedButtonHasNoSeamAlongItsSides) {
+  for (const float outline : {0.1f, 0.125f, 0.15f, 0.2f})
+    for (const Vec2 offset : {Vec2{0, 0}, Vec2{0.013f, 0.021f}, Vec2{0.027f, 0.034f}, Vec2{0.04f, 0.045f}}) {
+      SCOPED_TRACE(::testing::Message() << "outline " << outline << ", offset " << offset.x << "," << offset.y);
+      DrawItem button = shape(engine::ShapeRenderer::Kind::RoundRect, offset, {4.6f, 1.5f}, kYellow);
+      button.corner = 0.4f;
+      button.outlineWidth = outline;
+      button.outline = kBlue;
+      draw({button});
+      const Vec2 topLeft = renderer_->camera().worldToPixel({offset.x - 2.3f, offset.y + 0.75f});
+      const Vec2 bottomRight = renderer_->camera().worldToPixel({offset.x + 2.3f, offset.y - 0.75f});
+      const int corner = static_cast<int>(std::ceil(0.4f * 20)) + 1;
+      // Every column between the corners, from a pixel inside the top edge to one inside the
+      // bottom edge; every row between the corners, from inside the left edge to inside the right.
+      int seams = 0;
+      for (int x = static_cast<int>(topLeft.x) + corner; x < static_cast<int>(bottomRight.x) - corner; ++x)
+        for (int y = static_cast<int>(std::ceil(topLeft.y)) + 1; y < static_cast<int>(bottomRight.y) - 1; ++y)
+          if (pixel(x, y) == kSky && seams++ == 0) ADD_FAILURE() << "the background at column " << x << ", row " << y;
+      for (int y = static_cast<int>(topLeft.y) + corner; y < static_cast<int>(bottomRight.y) - corner; ++y)
+        for (int x = static_cast<int>(std::ceil(topLeft.x)) + 1; x < static_cast<int>(bottomRight.x) - 1; ++x)
+          if (pixel(x, y) == kSky && seams++ == 0) ADD_FAILURE() << "the background at row " << y << ", column " << x;
+      EXPECT_EQ(seams, 0);
+    }
+}
+
+}  // namespace
