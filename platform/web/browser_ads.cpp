@@ -8,8 +8,8 @@ namespace {
 
 BrowserAds* currentAds = nullptr;
 
-// The page's side (browser_ads.js, Module.gameAds). Where it is missing, every break ends at once, after
-// the frame that asked for it.
+// The page's side (browser_ads.js, Module.gameAds). Where it is missing, every break
+// ends at once, after the frame that asked for it.
 EM_JS(void, web_ads_start, (const char* client, int test, int sound), {
   if (Module['gameAds']) Module['gameAds']['start'](UTF8ToString(client), !!test, !!sound);
 });
@@ -17,7 +17,8 @@ EM_JS(void, web_ads_break, (const char* name), {
   if (Module['gameAds']) {
     Module['gameAds']['requestBreak'](UTF8ToString(name));
   } else {
-    setTimeout(function() { Module['_little_sorters_ad_break_ends'](); }, 0);
+    setTimeout(
+        function() { Module['_little_sorters_ad_break_ends'](); }, 0);
   }
 });
 EM_JS(void, web_ads_sound, (int on), {

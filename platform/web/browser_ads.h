@@ -1,7 +1,7 @@
 // The browser's ad network: the Ad Placement API of the publisher the settings name.
-// The page's side (browser_ads.js) loads the network's script (with the publisher's client, test mode
-// and the child age treatment) and asks it for each break; this service is the game's
-// side of it. While an ad covers the game, the game is paused as when the page is hidden
+// The page's side (browser_ads.js) loads the network's script (with the publisher's
+// client, test mode and the child age treatment) and asks it for each break; this
+// service is the game's side of it. While an ad covers the game, the game is paused as when the page is hidden
 // (the pause given at construction); whatever the network answers, or if it never does,
 // the break ends and the game goes on as if no ad had been due.
 #pragma once

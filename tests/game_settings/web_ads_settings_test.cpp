@@ -20,15 +20,13 @@ TEST(WebAdsSettings, AClientAndATestFlagAreTaken) {
     const char* client;
     bool test;
   };
-  for (const Case& c : {Case{R"({"web_ads": {"client": "ca-pub-1234567890123456", "test": true}})",
-                             "ca-pub-1234567890123456", true},
-                        Case{R"({"web_ads": {"client": "ca-pub-0000000000000001", "test": false}})",
-                             "ca-pub-0000000000000001", false},
-                        Case{R"({"web_ads": {"client": "ca-pub-9999999999999999"}})", "ca-pub-9999999999999999",
-                             false}}) {
+  for (const Case& c :
+       {Case{R"({"web_ads": {"client": "ca-pub-1234567890123456", "test": true}})", "ca-pub-1234567890123456", true},
+        Case{R"({"web_ads": {"client": "ca-pub-0000000000000001", "test": false}})", "ca-pub-0000000000000001", false},
+        Case{R"({"web_ads": {"client": "ca-pub-9999999999999999"}})", "ca-pub-9999999999999999", false}}) {
     auto r = game::parseSettings(c.text, "s.json");
-    ASSERT_TRUE(std::holds_alternative<game::Settings>(r)) << c.text << " gave "
-                                                           << std::get<game::SettingsError>(r).message;
+    ASSERT_TRUE(std::holds_alternative<game::Settings>(r))
+        << c.text << " gave " << std::get<game::SettingsError>(r).message;
     const auto& ads = std::get<game::Settings>(r).webAds;
     ASSERT_TRUE(ads) << c.text;
     EXPECT_EQ(ads->client, c.client);
@@ -49,9 +47,12 @@ TEST(WebAdsSettings, AMalformedPublisherIsRefusedWithTheKeyAndTheReason) {
       {R"({"client": ""})", "s.json: web_ads.client: expected ca-pub- and sixteen digits"},
       {R"({"client": "pub-1234567890123456"})", "s.json: web_ads.client: expected ca-pub- and sixteen digits"},
       {R"({"client": "CA-PUB-1234567890123456"})", "s.json: web_ads.client: expected ca-pub- and sixteen digits"},
-      {R"({"client": "ca-pub-123456789012345"})", "s.json: web_ads.client: expected ca-pub- and sixteen digits, not 15"},
-      {R"({"client": "ca-pub-12345678901234567"})", "s.json: web_ads.client: expected ca-pub- and sixteen digits, not 17"},
-      {R"({"client": "ca-pub-12345678901234x6"})", "s.json: web_ads.client: expected ca-pub- and sixteen digits, not other"},
+      {R"({"client": "ca-pub-123456789012345"})",
+       "s.json: web_ads.client: expected ca-pub- and sixteen digits, not 15"},
+      {R"({"client": "ca-pub-12345678901234567"})",
+       "s.json: web_ads.client: expected ca-pub- and sixteen digits, not 17"},
+      {R"({"client": "ca-pub-12345678901234x6"})",
+       "s.json: web_ads.client: expected ca-pub- and sixteen digits, not other"},
       // What would change the page's script tag or its address: a quote, a space, a slash.
       {R"({"client": "ca-pub-1234567890123456\" onload=\"x"})", "s.json: web_ads.client: expected ca-pub-"},
       {R"({"client": "ca-pub-1234567890123456 "})", "s.json: web_ads.client: expected ca-pub-"},
