@@ -164,7 +164,9 @@ describe('the browser\'s ad network', () => {
         assert.equal(s.tags.length, 1);
         assert.equal(s.tags[0].client, client);
         assert.equal(s.tags[0].test, 'on');
-        assert.ok(s.tags[0].src.startsWith(`https://${networkHost}/pagead/js/adsbygoogle.js?client=${client}`));
+        assert.equal(s.tags[0].ageTreatment, '1');
+        // The network's own address, never stamped with the site's version.
+        assert.equal(s.tags[0].src, `https://${networkHost}/pagead/js/adsbygoogle.js?client=${client}`);
         assert.ok(s.pushes.length >= 2);
         for (const p of s.pushes) {
           assert.equal(p.ageTreatment, 1, `child age treatment on ${JSON.stringify(p)}`);
