@@ -1,4 +1,5 @@
-// A stand-in for an interstitial ad network, used by the desktop and web builds.
+// A stand-in for an interstitial ad network, used by the desktop build, and by the web
+// build where the settings name no publisher.
 //
 // It becomes ready a short while after it is initialised, and "showing an ad" opens a
 // full-screen break card that belongs to the game itself: no advertiser, no network, no
