@@ -224,7 +224,7 @@ void Renderer::drawCard(const CardPicture& card) {
   mesh_.clear();
   appendGradient(mesh_, {0, 0, static_cast<float>(cam.width()), static_cast<float>(cam.height())}, card.skyTop,
                  card.skyBottom);
-  for (const CardArc& a : card.rainbow) appendArc(mesh_, a.center, a.inner, a.outer, 0, 180, a.color);
+  for (const CardArc& a : card.arcs) appendArc(mesh_, a.center, a.inner, a.outer, a.fromDegrees, a.toDegrees, a.color);
   flush(nullptr);
   drawItems(card.items, Mapping{1, {0, 0}, false});
 }

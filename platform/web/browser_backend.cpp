@@ -54,6 +54,17 @@ std::vector<std::string> BrowserBackend::preferredLanguages() { return browserLa
 
 void BrowserBackend::sceneEntered(const std::string& name) { web::sceneEntered(name); }
 
+game::AdService* BrowserBackend::adNetwork(const std::string& client, bool testMode) {
+  if (!ads_)
+    ads_ = std::make_unique<BrowserAds>(client, testMode, !audio().paused(), [this](bool on) { setAdBreak(on); });
+  return ads_.get();
+}
+
+void BrowserBackend::step(double dt) {
+  SdlBackend::step(dt);
+  if (ads_) ads_->soundIs(!audio().paused());
+}
+
 void BrowserBackend::firstFramePresented() {
   firstFrameDrawn();
   if (startTimes()) platform::printError(clock().json());  // the page goes on

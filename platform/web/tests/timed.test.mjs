@@ -1,8 +1,8 @@
 // Timed changes in fresh pages, at a phone's and a tablet's size: what a routine waits
 // for comes when nothing else moves or sounds. The grown-up question answered (the
 // information screen follows 0.7 s later), a return button pressed in a still chooser
-// (the menu follows 1 s later), and the break card's close button (shown after 5 s)
-// that gives the game its taps back. Each answer is held as a finger holds it.
+// (the menu follows 1 s later), and the break card's close button (there from the
+// start, tapped before the card's ring fills) that gives the game its taps back. Each answer is held as a finger holds it.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
@@ -60,7 +60,8 @@ describe('timed changes come in fresh pages', () => {
   });
 
   // The seventh entry into the chooser counts the seventh point, and its ad manager asks
-  // for a break: six return presses first, then the card, closed once its button shows.
+  // for a break: six return presses first, then the card, closed by its button a second
+  // after it shows (the card would close by itself after 5 s).
   it('a return button in a still chooser and the break card\'s close button answer within 1.5 s', async () => {
     const late = [];
     for (let run = 0; run < 2; run++) {
@@ -80,7 +81,7 @@ describe('timed changes come in fresh pages', () => {
         if (!back) break;
       }
       await h.waitForEvent(page, (e) => e.event === 'ad' && e.action === 'show', { timeout: 8000 });
-      await h.gameSeconds(page, 5.05);  // the close button shows after 5 s
+      await h.gameSeconds(page, 1);
       if (waits) await pause(1000);
       const box = await page.evaluate(() => {
         const r = document.getElementById('canvas').getBoundingClientRect();
