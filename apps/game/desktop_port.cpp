@@ -22,4 +22,6 @@ std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, deskto
   return std::make_unique<desktop::SdlBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes);
 }
 
+int startEnded(int status) { return status; }
+
 }  // namespace game
