@@ -1,5 +1,7 @@
 #include "platform/sdl/atlas.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/read_file.h"
@@ -55,6 +57,17 @@ void AtlasIndex::setLanguage(std::string_view language) {
         localised.insert_or_assign(name.substr(0, at), sprite);
     }
   }
+}
+
+std::vector<int> AtlasIndex::textPages(std::string_view language) const {
+  std::vector<int> out;
+  for (const auto& [name, sprite] : sprites) {
+    const std::size_t at = name.rfind('@');
+    if (at != std::string::npos && std::string_view(name).substr(at + 1) == language) out.push_back(sprite.page);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
