@@ -1,7 +1,5 @@
 #include "platform/sdl/atlas.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/read_file.h"
@@ -63,10 +61,11 @@ std::vector<int> AtlasIndex::textPages(std::string_view language) const {
   std::vector<int> out;
   for (const auto& [name, sprite] : sprites) {
     const std::size_t at = name.rfind('@');
-    if (at != std::string::npos && std::string_view(name).substr(at + 1) == language) out.push_back(sprite.page);
+    if (at == std::string::npos || std::string_view(name).substr(at + 1) != language) continue;
+    bool listed = false;
+    for (const int p : out) listed = listed || p == sprite.page;
+    if (!listed) out.push_back(sprite.page);
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

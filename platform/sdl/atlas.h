@@ -54,7 +54,7 @@ struct AtlasIndex {
   }
   // Draws the texts in `language` ("de") from now on.
   void setLanguage(std::string_view language);
-  // The pages that hold texts in `language` (its NAME@LANG pictures), in order.
+  // The pages that hold texts in `language` (its NAME@LANG pictures), each once.
   [[nodiscard]] std::vector<int> textPages(std::string_view language) const;
 };
 
