@@ -45,18 +45,6 @@ bool plainFileName(const std::string& name) {
 
 }  // namespace
 
-void AtlasIndex::setLanguage(std::string_view language) {
-  localised.clear();
-  // English first, then the language's own over it.
-  for (std::string_view code : {std::string_view("en"), language}) {
-    for (const auto& [name, sprite] : sprites) {
-      const std::size_t at = name.rfind('@');
-      if (at != std::string::npos && std::string_view(name).substr(at + 1) == code)
-        localised.insert_or_assign(name.substr(0, at), sprite);
-    }
-  }
-}
-
 std::vector<int> AtlasIndex::textPages(std::string_view language) const {
   std::vector<int> out;
   for (const auto& [name, sprite] : sprites) {
@@ -67,6 +55,18 @@ std::vector<int> AtlasIndex::textPages(std::string_view language) const {
     if (!listed) out.push_back(sprite.page);
   }
   return out;
+}
+
+void AtlasIndex::setLanguage(std::string_view language) {
+  localised.clear();
+  // English first, then the language's own over it.
+  for (std::string_view code : {std::string_view("en"), language}) {
+    for (const auto& [name, sprite] : sprites) {
+      const std::size_t at = name.rfind('@');
+      if (at != std::string::npos && std::string_view(name).substr(at + 1) == code)
+        localised.insert_or_assign(name.substr(0, at), sprite);
+    }
+  }
 }
 
 std::variant<AtlasIndex, AtlasError> parseAtlasIndex(std::string_view text, const std::string& file) {
