@@ -1,7 +1,6 @@
 #include "platform/web/browser_backend.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/web/browser_languages.h"
 #include "platform/web/browser_loop.h"
@@ -77,7 +76,7 @@ void BrowserBackend::laterFramePresented() {
 }
 
 void BrowserBackend::stopped() {
-  std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
+  stopGame();  // the browser loop never ends on its own; the page shows that the game stopped
 }
 
 bool BrowserBackend::handleOwnEvent(const SDL_Event& event) {

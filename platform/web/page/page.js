@@ -24,13 +24,20 @@
   // there is none.
   //
   // fetchAndDecode(url): a promise of the picture's bitmap (straight alpha, no colour
-  // conversion), or of an Error that says why not. The function is whole in itself, so that
-  // the worker runs it from its text; there, a message {id, url} is answered with {id, url,
-  // bitmap} (the bitmap moved, not copied), {id, url, why}, or {id, url, unable} where the
-  // worker cannot decode. Where there is no worker, or it fails, the page decodes itself.
+  // conversion), or of an Error that says why not (with `offline` set where no answer came
+  // at all: the network is gone, and a later try may get it). The function is whole in
+  // itself, so that the worker runs it from its text; there, a message {id, url} is answered
+  // with {id, url, bitmap} (the bitmap moved, not copied), {id, url, why, offline}, or
+  // {id, url, unable} where the worker cannot decode. Where there is no worker, or it
+  // fails, the page decodes itself.
   function pictureDecoder(scope) {
     scope.fetchAndDecode = function (url) {
       return fetch(url)
+        .catch(() => {
+          const e = new Error('no answer (offline?)');
+          e.offline = true;
+          throw e;
+        })
         .then((response) => {
           if (!response.ok) throw new Error('the server answered ' + response.status);
           return response.blob();
@@ -46,7 +53,7 @@
       }
       scope.fetchAndDecode(url).then(
         (bitmap) => scope.postMessage({ id: id, url: url, bitmap: bitmap }, [bitmap]),
-        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e) }));
+        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e), offline: !!(e && e.offline) }));
     };
     scope.onmessage = (e) => take(e.data.id, e.data.url);
   }

@@ -2,7 +2,10 @@
 // for comes when nothing else moves or sounds. The grown-up question answered (the
 // information screen follows 0.7 s later), a return button pressed in a still chooser
 // (the menu follows 1 s later), and the break card's close button (there from the
-// start, tapped before the card's ring fills) that gives the game its taps back. Each answer is held as a finger holds it.
+// start, tapped before the card's ring fills) that gives the game its taps back. Each
+// answer is held as a finger holds it. Rests and holds are counted in the game's own time,
+// so that a busy machine's slow frames do not shorten them; only the answer's delay is the
+// wall clock's.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
@@ -12,7 +15,6 @@ const sizes = [{ width: 844, height: 390 }, { width: 1024, height: 768 }];
 const menu = h.scenePositions('main_menu');
 const chooser = h.scenePositions('choose');
 const withinMs = 1500;
-const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // A grown-up's quick tap on a key: down for one of the game's frames, then up (the page
 // runs the release's frame inside its handler).
@@ -22,10 +24,10 @@ async function keyTap(page, at) {
   await h.touch(page, 'touchEnd', []);
 }
 
-// A tap held for `ms` of the wall clock, as a grown-up's finger rests on a button.
-async function heldTap(page, at, ms = 150) {
+// A tap held for `seconds` of game time, as a grown-up's finger rests on a button.
+async function heldTap(page, at, seconds = 0.15) {
   await h.fingerDown(page, at);
-  await pause(ms);
+  await h.gameSeconds(page, seconds);
   await h.touch(page, 'touchEnd', []);
 }
 
@@ -48,7 +50,7 @@ describe('timed changes come in fresh pages', () => {
       const question = h.firstQuestion(seed);
       await keyTap(page, menu.get('button_info').at);
       for (const key of question.keys) await keyTap(page, key);
-      if (waits) await pause(600);  // everything has stopped moving
+      if (waits) await h.gameSeconds(page, 0.6);  // everything has stopped moving
       const from = await h.eventCount(page);
       await heldTap(page, question.way);
       const entered = await h.waitForEvent(page, (e) => e.event === 'scene', { from, timeout: withinMs })
@@ -73,7 +75,7 @@ describe('timed changes come in fresh pages', () => {
         await h.tap(page, menu.get('button_start').at);
         await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose', { from });
         if (visit === 7) break;
-        await pause(waits ? 1000 : 300);  // the chooser has come to rest
+        await h.gameSeconds(page, waits ? 1 : 0.3);  // the chooser has come to rest
         from = await h.eventCount(page);
         await heldTap(page, chooser.get('MainMenu').at);
         const back = await h.waitForEvent(page, (e) => e.event === 'scene', { from, timeout: withinMs }).catch(() => null);
@@ -82,7 +84,7 @@ describe('timed changes come in fresh pages', () => {
       }
       await h.waitForEvent(page, (e) => e.event === 'ad' && e.action === 'show', { timeout: 8000 });
       await h.gameSeconds(page, 1);
-      if (waits) await pause(1000);
+      if (waits) await h.gameSeconds(page, 1);
       const box = await page.evaluate(() => {
         const r = document.getElementById('canvas').getBoundingClientRect();
         return { left: r.left, top: r.top, width: r.width, height: r.height };
@@ -90,7 +92,7 @@ describe('timed changes come in fresh pages', () => {
       const from = await h.eventCount(page);
       // The close button: the card's top right corner (normalised 0.86..0.97 by 0.03..0.14).
       await h.touch(page, 'touchStart', [{ x: box.left + box.width * 0.915, y: box.top + box.height * 0.085 }]);
-      await pause(120);
+      await h.gameSeconds(page, 0.12);
       await h.touch(page, 'touchEnd', []);
       // The card is gone when the next tap reaches the chooser.
       await h.tap(page, chooser.get('FruitLevel').at);
