@@ -344,17 +344,24 @@
       location.hostname === '127.0.0.1')) {
     // A returning player's start asks the worker at once to look for a new version (sw.js,
     // about 1 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    // A new version that is not whole on the host yet (a deploy still being copied) is
+    // refused by its worker, which is dropped; the next start tries again.
+    const watchRefused = (registration) => {
+      const watch = (worker) => worker && worker.addEventListener('statechange', () => {
+        if (worker.state !== 'redundant') return;
+        console.warn('offline cache: a new version is not whole on the host yet; the next start tries again');
+        window.gameVersionsRefused = (window.gameVersionsRefused || 0) + 1;  // (for the browser tests)
+      });
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      return registration;
+    };
     if (navigator.serviceWorker.controller) {
       navigator.serviceWorker.getRegistration()
-        .then((known) => known && known.update())
+        .then((known) => known && watchRefused(known).update())
         .catch(() => {});
     }
     navigator.serviceWorker.addEventListener('message', (e) => {
-      if (e.data && e.data.type === 'incomplete') {
-        console.warn('offline cache:', e.data.why);
-        window.gameIncompleteVersion = e.data.version;  // (for the browser tests)
-        return;
-      }
       if (!e.data || e.data.type !== 'version' || e.data.version === version) return;
       newVersion = e.data.version;
       window.gameNewVersion = newVersion;  // (for the browser tests)

@@ -75,8 +75,8 @@ async function arrival(name) {
     checked(name, await fetched(name, 'reload'));
 }
 
-// Stores this version whole, or fails naming what is missing; what was stored stays for
-// the next try.
+// Stores this version whole, or fails naming what is missing; the next try takes what
+// arrived from this version's cache or the HTTP cache.
 async function storeVersion() {
   const cache = await caches.open(CACHE);
   const wanted = Object.keys(FILES).filter((f) => !LATER.has(f)).concat(ownLanguagePages());
@@ -92,13 +92,10 @@ async function storeVersion() {
   }
 }
 
-// A version that is not whole yet is not taken; the open pages are told (they say so on
-// the console), and the next start tries again.
+// A version that is not whole yet is not taken (the worker is dropped; the page sees it
+// go, page.js), and the next start tries again.
 self.addEventListener('install', (event) => {
-  event.waitUntil(storeVersion().then(() => self.skipWaiting(), (e) => self.clients
-    .matchAll({ type: 'window', includeUncontrolled: true })
-    .then((pages) => pages.forEach((p) => p.postMessage({ type: 'incomplete', version: VERSION, why: e.message })))
-    .then(() => { throw e; })));
+  event.waitUntil(storeVersion().then(() => self.skipWaiting()));
 });
 
 // Taking over tells every open page that this version is there: a page of another
