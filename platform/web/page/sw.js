@@ -107,7 +107,9 @@ self.addEventListener('activate', (event) => {
       .then((pages) => pages.forEach((p) => p.postMessage({ type: 'version', version: VERSION }))));
 });
 
-// A page has started: with no other page open, only its version and this one are kept.
+// A page has started: with no other page open, only its version and this one are kept
+// (and, while a newer version is being stored or waits to take over, everything: its
+// cache is one of those).
 self.addEventListener('message', (event) => {
   const data = event.data || {};
   if (data.type !== 'started') return;
@@ -117,7 +119,7 @@ self.addEventListener('message', (event) => {
   }
   event.waitUntil(
     self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
-      if (pages.length > 1) return undefined;
+      if (pages.length > 1 || self.registration.installing || self.registration.waiting) return undefined;
       const keep = [CACHE, PREFIX + data.version];
       return caches.keys().then((keys) => Promise.all(
         keys.filter((k) => k.startsWith(PREFIX) && !keep.includes(k)).map((k) => caches.delete(k))));

@@ -5,7 +5,7 @@
 // whole, and no page reloads twice for one version. And two tabs of the game agree on
 // the sound choice.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -165,8 +165,8 @@ describe('a new version', () => {
     await fresh.close();
   });
 
-  // The worst order for a deploy: the worker first, the program last, a start after each
-  // part. Every start runs one version whole (its page, script and program of one build),
+  // The worst order for a deploy: the worker first, the program last (caught half
+  // written once), a start after each part. Every start runs one version whole (its page, script and program of one build),
   // the worker tells the page that the new one is not whole yet, and no page reloads by
   // itself; once the copy is done, the next start finds the new version and the one
   // after runs it; back at the main menu, it stays.
@@ -182,12 +182,18 @@ describe('a new version', () => {
       'little-sorters.wasm': withMark.program('fourth'),
     });
     const part = (f) => (/^sw\.js/.test(f) ? 0 : /^little-sorters\./.test(f) ? 2 : 1);
+    const program = next.bytes('little-sorters.wasm');
     const loadsBefore = loads;
-    for (const p of [0, 1]) {
-      copyOnto(next, served, next.files.filter((f) => part(f) === p));
+    for (const [what, copy] of [
+      ['the worker', () => copyOnto(next, served, next.files.filter((f) => part(f) === 0))],
+      ['all but the program', () => copyOnto(next, served, next.files.filter((f) => part(f) === 1))],
+      // The program half written: its name is there, not yet its bytes.
+      ['half of the program', () => writeFileSync(join(served, next.names['little-sorters.wasm']), program.subarray(0, program.length >> 1))],
+    ]) {
+      copy();
       const from = asked.length;
       await start(page);
-      assert.deepEqual(await build(page), before, `the start after part ${p} of the copy`);
+      assert.deepEqual(await build(page), before, `the start after copying ${what}`);
       await page.waitForFunction(() => window.gameVersionsRefused === 1, null, { timeout: storing });
       assert.equal(await page.evaluate(() => window.gameNewVersion), undefined, 'no new version announced');
       await backAtMenu(page, await roundTrip(page));
@@ -195,12 +201,15 @@ describe('a new version', () => {
       assert.deepEqual(await build(page), before, 'back at the main menu, the same version');
       assert.deepEqual(mixed(from, was), []);
     }
-    assert.equal(loads - loadsBefore, 2, 'one load for each start, none by itself');
+    assert.equal(loads - loadsBefore, 3, 'one load for each start, none by itself');
 
     copyOnto(next, served, next.files.filter((f) => part(f) === 2));
     await start(page);
     assert.deepEqual(await build(page), before);
-    await page.waitForFunction((v) => window.gameNewVersion === v, next.version, { timeout: storing });
+    await page.waitForFunction((v) => window.gameNewVersion === v, next.version, { timeout: storing }).catch(async (e) => {
+      process.stderr.write(`DEBUG state ${JSON.stringify(await page.evaluate(async (w) => { const r = await navigator.serviceWorker.getRegistration(); const c = await caches.open('little-sorters-' + w); return { i: r.installing && r.installing.state, w: r.waiting && r.waiting.state, refused: window.gameVersionsRefused, nv: window.gameNewVersion, keys: await caches.keys(), stored: (await c.keys()).map((k) => k.url.split('/').pop()) }; }, next.version))}\n`);
+      throw e;
+    });
     const from = asked.length;
     await start(page);
     assert.deepEqual(await build(page), { version: next.version, mark: 'fourth' });
@@ -209,7 +218,7 @@ describe('a new version', () => {
     await h.frames(page, 10);
     assert.deepEqual(await build(page), { version: next.version, mark: 'fourth' });
     assert.deepEqual(mixed(from, next), []);
-    assert.equal(loads - loadsBefore, 4, 'one load for each start, none by itself');
+    assert.equal(loads - loadsBefore, 5, 'one load for each start, none by itself');
   });
 
   // Should a reload for a new version bring back the same page (a version that cannot be
