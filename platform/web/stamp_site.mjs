@@ -124,7 +124,7 @@ export function stampSite(site, atlasIndex = null) {
   // nothing in it can end the script element).
   const table = JSON.stringify(Object.fromEntries([...named].map(([plain, f]) => [plain, f.name]))).replace(/</g, '\\u003c');
   const page = withNames(pageTemplate, named, 'index.html')
-    .replaceAll('@VERSION@', version).replaceAll('@FIRST_BYTES@', String(firstBytes)).replace('@FILE_NAMES@', table);
+    .replaceAll('@VERSION@', version).replaceAll('@FIRST_BYTES@', String(firstBytes)).replace('@FILE_NAMES@', () => table);
   writeFileSync(join(site, 'index.html'), page);
 
   // The worker's list: every file with its SHA-256; the language pages by their names.
@@ -135,8 +135,8 @@ export function stampSite(site, atlasIndex = null) {
   const list = { 'index.html': sha256(page), 'manifest.webmanifest': sha256(manifest) };
   for (const { name, sha256: digest } of named.values()) list[name] = digest;
   writeFileSync(join(site, 'sw.js'), readFileSync(join(pageDir, 'sw.js'), 'utf8')
-    .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(list))
-    .replace('@LANGUAGE_PAGES@', JSON.stringify(byLanguage)));
+    .replace('@VERSION@', version).replace('@FILES@', () => JSON.stringify(list))
+    .replace('@LANGUAGE_PAGES@', () => JSON.stringify(byLanguage)));
   return version;
 }
 

@@ -343,7 +343,7 @@
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
       location.hostname === '127.0.0.1')) {
     // A returning player's start asks the worker at once to look for a new version (sw.js,
-    // about 1 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    // about 4 KB, fetched past the HTTP cache); the worker installs it if there is one.
     // A new version that is not whole on the host yet (a deploy still being copied) is
     // refused by its worker, which is dropped; the next start tries again.
     const watchRefused = (registration) => {

@@ -27,6 +27,27 @@ function build(page) {
   }));
 }
 
+// The offline cache's state, for a wait that failed: the workers of the registration,
+// the caches, and what the page was told.
+function offlineState(page) {
+  return page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    const state = (w) => w && `${w.state} ${w.scriptURL.split('/').pop()}`;
+    return JSON.stringify({
+      installing: state(r && r.installing), waiting: state(r && r.waiting), active: state(r && r.active),
+      caches: await caches.keys(), told: window.gameNewVersion, refused: window.gameVersionsRefused,
+    });
+  }).catch((e) => `unknown (${e.message})`);
+}
+async function waitOffline(page, check, arg, what) {
+  await page.waitForFunction(check, arg, { timeout: storing })
+    .catch(async (e) => { throw new Error(`${what}: ${e.message}; the offline cache: ${await offlineState(page)}`); });
+}
+// The page is told that version `v` is stored and has taken over.
+const announced = (page, v) => waitOffline(page, (x) => window.gameNewVersion === x, v, `version ${v} announced`);
+// The page saw a new version refused (as not whole on the host).
+const refused = (page) => waitOffline(page, () => window.gameVersionsRefused === 1, null, 'a new version refused');
+
 async function start(page) {
   await page.evaluate(() => { window.gameEvents = []; });
   await page.reload();
@@ -117,7 +138,7 @@ describe('a new version', () => {
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'Choose');
     await h.tap(page, h.scenePositions('choose').get('FruitLevel').at);
     await h.waitForEvent(page, (e) => e.event === 'scene' && e.name === 'fruit_1');
-    await page.waitForFunction((v) => window.gameNewVersion === v, second.version, { timeout: storing });
+    await announced(page, second.version);
     // The new version is stored; the level goes on with the old one and its files.
     await h.gameSeconds(page, 1);
     assert.deepEqual(await build(page), first);
@@ -153,7 +174,7 @@ describe('a new version', () => {
 
     // A second tab starts, finds the new version and stores it; the first tab is told.
     const fresh = await h.openGame(ctx);
-    await old.waitForFunction((v) => window.gameNewVersion === v, next.version, { timeout: storing });
+    await announced(old, next.version);
     for (const f of [picturePage, textPage]) {
       assert.equal(await received(old, f), sha256(was.bytes(f)), `the old page's ${f}`);
     }
@@ -194,7 +215,7 @@ describe('a new version', () => {
       const from = asked.length;
       await start(page);
       assert.deepEqual(await build(page), before, `the start after copying ${what}`);
-      await page.waitForFunction(() => window.gameVersionsRefused === 1, null, { timeout: storing });
+      await refused(page);
       assert.equal(await page.evaluate(() => window.gameNewVersion), undefined, 'no new version announced');
       await backAtMenu(page, await roundTrip(page));
       await h.frames(page, 10);
@@ -206,10 +227,7 @@ describe('a new version', () => {
     copyOnto(next, served, next.files.filter((f) => part(f) === 2));
     await start(page);
     assert.deepEqual(await build(page), before);
-    await page.waitForFunction((v) => window.gameNewVersion === v, next.version, { timeout: storing }).catch(async (e) => {
-      process.stderr.write(`DEBUG state ${JSON.stringify(await page.evaluate(async (w) => { const r = await navigator.serviceWorker.getRegistration(); const c = await caches.open('little-sorters-' + w); return { i: r.installing && r.installing.state, w: r.waiting && r.waiting.state, refused: window.gameVersionsRefused, nv: window.gameNewVersion, keys: await caches.keys(), stored: (await c.keys()).map((k) => k.url.split('/').pop()) }; }, next.version))}\n`);
-      throw e;
-    });
+    await announced(page, next.version);
     const from = asked.length;
     await start(page);
     assert.deepEqual(await build(page), { version: next.version, mark: 'fourth' });
