@@ -14,8 +14,8 @@
 // install, and the next start tries again. Files are taken from where they cost least: a
 // cache of another version, then the browser's HTTP cache (what the page fetched as it
 // started), then the host. From then on a new start gets the new version, while a page
-// that is still running keeps getting the files it names. An old version's cache is
-// removed at a start when no other page of the game is open.
+// that is still running keeps getting the files it names. Older versions' caches are
+// removed as a version takes over.
 'use strict';
 
 const VERSION = '@VERSION@';
@@ -98,18 +98,30 @@ self.addEventListener('install', (event) => {
   event.waitUntil(storeVersion().then(() => self.skipWaiting()));
 });
 
+// The caches of older versions go when a version takes over, but for the newest of them
+// (caches are listed as they were made): the one the pages still open were started
+// with, or one that a newer version being stored right now is filling (a cache must not
+// be removed under a worker that writes to it: Chromium then keeps the new version
+// waiting, and the next start waits on it). A page still open on an older version gets
+// what it lacks from the host.
+function removeOlderCaches() {
+  return caches.keys().then((keys) => {
+    const older = keys.filter((k) => k.startsWith(PREFIX) && k !== CACHE);
+    return Promise.all(older.slice(0, -1).map((k) => caches.delete(k)));
+  });
+}
+
 // Taking over tells every open page that this version is there: a page of another
 // version takes it when it is back at its main menu.
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     self.clients.claim()
       .then(() => self.clients.matchAll({ type: 'window' }))
-      .then((pages) => pages.forEach((p) => p.postMessage({ type: 'version', version: VERSION }))));
+      .then((pages) => pages.forEach((p) => p.postMessage({ type: 'version', version: VERSION })))
+      .then(removeOlderCaches));
 });
 
-// A page has started: with no other page open, only its version and this one are kept
-// (and, while a newer version is being stored or waits to take over, everything: its
-// cache is one of those).
+// A page has started: one of another version is told that this one is there.
 self.addEventListener('message', (event) => {
   const data = event.data || {};
   if (data.type !== 'started') return;
@@ -117,13 +129,6 @@ self.addEventListener('message', (event) => {
   if (source && typeof data.version === 'string' && data.version !== VERSION) {
     source.postMessage({ type: 'version', version: VERSION });
   }
-  event.waitUntil(
-    self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
-      if (pages.length > 1 || self.registration.installing || self.registration.waiting) return undefined;
-      const keep = [CACHE, PREFIX + data.version];
-      return caches.keys().then((keys) => Promise.all(
-        keys.filter((k) => k.startsWith(PREFIX) && !keep.includes(k)).map((k) => caches.delete(k))));
-    }));
 });
 
 // Another language's texts, fetched once the player chose it, are kept from then on, if
