@@ -15,8 +15,8 @@ import * as h from './harness.mjs';
 
 const menu = h.scenePositions('main_menu');
 const atlas = JSON.parse(readFileSync(join(h.site, '..', 'native', 'assets', 'atlas.json'), 'utf8'));
-// How long a start may take to find and store a new version. Headless Chromium may run
-// the worker's update check only a while after a start; a phone's browser sooner.
+// How long a start may take to find and store a new version: a few seconds here, and
+// the bound holds on two busy cores.
 const storing = 90000;
 
 // What the running page is: its version and the build mark of its script.
@@ -89,7 +89,8 @@ describe('a new version', () => {
   before(async () => {
     served = mkdtempSync(join(tmpdir(), 'little-sorters-site-'));
     cpSync(h.site, served, { recursive: true });
-    versions.push({ dir: h.site, version: null, names: h.siteNames(), bytes: null });
+    const names = h.siteNames();
+    versions.push({ dir: h.site, version: null, names, bytes: (plain) => readFileSync(join(h.site, names[plain])) });
     ctx = await h.start({ siteDir: served });
     // The pages' own requests, not those of the worker filling its cache.
     ctx.context.on('request', (r) => {
