@@ -98,12 +98,12 @@ self.addEventListener('install', (event) => {
   event.waitUntil(storeVersion().then(() => self.skipWaiting()));
 });
 
-// The caches of older versions go when a version takes over, but for the newest of them
-// (caches are listed as they were made): the one the pages still open were started
-// with, or one that a newer version being stored right now is filling (a cache must not
-// be removed under a worker that writes to it: Chromium then keeps the new version
-// waiting, and the next start waits on it). A page still open on an older version gets
-// what it lacks from the host.
+// The caches of older versions go once a version has taken over, but for the newest of
+// them (caches are listed as they were made): the one the pages still open were started
+// with, or one that a newer version being stored right now is filling. The removal is
+// not part of taking over: a cache another worker holds open is removed only once it
+// lets go, and Chromium keeps the taking over (and with it the next start) waiting on
+// it. A page still open on an older version gets what it lacks from the host.
 function removeOlderCaches() {
   return caches.keys().then((keys) => {
     const older = keys.filter((k) => k.startsWith(PREFIX) && k !== CACHE);
@@ -118,7 +118,7 @@ self.addEventListener('activate', (event) => {
     self.clients.claim()
       .then(() => self.clients.matchAll({ type: 'window' }))
       .then((pages) => pages.forEach((p) => p.postMessage({ type: 'version', version: VERSION })))
-      .then(removeOlderCaches));
+      .then(() => { removeOlderCaches().catch(() => {}); }));
 });
 
 // A page has started: one of another version is told that this one is there.
