@@ -101,9 +101,9 @@ self.addEventListener('install', (event) => {
 // The caches of older versions go once a version has taken over, but for the newest of
 // them (caches are listed as they were made): the one the pages still open were started
 // with, or one that a newer version being stored right now is filling. The removal is
-// not part of taking over: a cache another worker holds open is removed only once it
-// lets go, and Chromium keeps the taking over (and with it the next start) waiting on
-// it. A page still open on an older version gets what it lacks from the host.
+// not part of taking over: it may wait until no worker holds the cache open, and
+// Chromium kept the taking over, and with it the next start, waiting on it. A page still
+// open on an older version gets what it lacks from the host.
 function removeOlderCaches() {
   return caches.keys().then((keys) => {
     const older = keys.filter((k) => k.startsWith(PREFIX) && k !== CACHE);
