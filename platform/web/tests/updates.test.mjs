@@ -209,8 +209,12 @@ describe('a new version', () => {
     for (const [what, copy] of [
       ['the worker', () => copyOnto(next, served, next.files.filter((f) => part(f) === 0))],
       ['all but the program', () => copyOnto(next, served, next.files.filter((f) => part(f) === 1))],
-      // The program half written: its name is there, not yet its bytes.
-      ['half of the program', () => writeFileSync(join(served, next.names['little-sorters.wasm']), program.subarray(0, program.length >> 1))],
+      // The program's script whole, the program half written: its name is there, not yet
+      // all its bytes.
+      ['half of the program', () => {
+        copyOnto(next, served, next.files.filter((f) => part(f) === 2 && !f.startsWith(next.names['little-sorters.wasm'])));
+        writeFileSync(join(served, next.names['little-sorters.wasm']), program.subarray(0, program.length >> 1));
+      }],
     ]) {
       copy();
       const from = asked.length;
