@@ -346,8 +346,11 @@
     // about 4 KB, fetched past the HTTP cache); the worker installs it if there is one.
     // A new version that is not whole on the host yet (a deploy still being copied) is
     // refused by its worker, which is dropped; the next start tries again.
+    // One that is stored is asked once more to take over: Chromium now and then leaves a
+    // worker that asked to take over waiting behind the one it replaces.
     const watchRefused = (registration) => {
       const watch = (worker) => worker && worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') worker.postMessage({ type: 'take-over' });
         if (worker.state !== 'redundant') return;
         console.warn('offline cache: a new version is not whole on the host yet; the next start tries again');
         window.gameVersionsRefused = (window.gameVersionsRefused || 0) + 1;  // (for the browser tests)

@@ -121,9 +121,14 @@ self.addEventListener('activate', (event) => {
       .then(() => { removeOlderCaches().catch(() => {}); }));
 });
 
-// A page has started: one of another version is told that this one is there.
+// A page has started: one of another version is told that this one is there. A page
+// that saw this version stored asks it to take over (again).
 self.addEventListener('message', (event) => {
   const data = event.data || {};
+  if (data.type === 'take-over') {
+    event.waitUntil(self.skipWaiting());
+    return;
+  }
   if (data.type !== 'started') return;
   const source = event.source;
   if (source && typeof data.version === 'string' && data.version !== VERSION) {
