@@ -86,7 +86,8 @@ Module['gameImages'] = Module['gameImages'] || {};
 
   Module['fetchGameImage'] = function (id, url) {
     // The worker runs from a blob: address, against which no relative address resolves.
-    // With the page's version (Module.locateFile), as every file of the game is asked for.
+    // By its name on the site (Module.locateFile: it carries the contents' hash), as every
+    // file of the game is asked for.
     const located = Module['locateFile'] ? Module['locateFile'](url, '') : url;
     const absolute = new URL(located, document.baseURI).href;
     const known = images[id];

@@ -13,8 +13,16 @@
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const loading = document.getElementById('loading');
-  // This page's build; every file it asks for carries it (see locateFile below).
+  // This page's build, and the names its files have on the site: each carries its
+  // contents' hash (atlas-12.3f9c1ab2.webp), so that this page gets its own build's bytes
+  // from the offline cache or any host. The program asks for its files by their plain
+  // names (see locateFile below).
   const version = (document.querySelector('meta[name="game-version"]') || {}).content || '';
+  let siteNames = {};
+  try {
+    siteNames = JSON.parse((document.getElementById('game-files') || {}).textContent || '{}');
+  } catch (e) { /* a page without the table asks for the plain names */ }
+  const siteName = (name) => (Object.prototype.hasOwnProperty.call(siteNames, name) ? siteNames[name] : name);
 
   // ---- the pictures: fetched and decoded on a worker of their own (browser_images.js asks
   // for them and takes the answers), so that neither waits for the page's main thread,
@@ -160,13 +168,13 @@
     window.fetch = function (input, init) {
       const fetched = plainFetch.call(window, input, init);
       const url = String((input && input.url) || input);
-      return /little-sorters\.wasm/.test(url) && !window.gameShown ? fetched.then(countedProgram) : fetched;
+      return url.endsWith(siteName('little-sorters.wasm')) && !window.gameShown ? fetched.then(countedProgram) : fetched;
     };
   }
 
   let registerOffline = () => {};  // the offline cache, below
 
-  // The manifest, the tab's icon and the home screen's icon, with this page's version.
+  // The manifest, the tab's icon and the home screen's icon, by their names on the site.
   function linkHomeScreen() {
     const links = [
       { rel: 'manifest', href: 'manifest.webmanifest' },
@@ -176,7 +184,7 @@
     for (const attributes of links) {
       const link = document.createElement('link');
       for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
-      link.setAttribute('href', `${attributes.href}?v=${version}`);
+      link.setAttribute('href', siteName(attributes.href));
       document.head.appendChild(link);
     }
   }
@@ -186,8 +194,8 @@
     arguments: args,
     print: printLine,
     printErr: (line) => console.warn(line),
-    // Every file with this page's version: the offline cache answers from that version's copy.
-    locateFile: (path, dir) => `${dir || ''}${path}?v=${version}`,
+    // Every file by its name on the site, which is its contents'.
+    locateFile: (path, dir) => `${dir || ''}${siteName(path)}`,
     setStatus: (text) => {
       const m = /\((\d+)\/(\d+)\)/.exec(String(text));
       if (m) {
@@ -209,7 +217,7 @@
     },
     // Back at the main menu after a level: the moment to take a new version, if one is ready.
     onSceneEntered: (name) => {
-      if (name === 'MainMenu' && newVersionReady && window.gameShown) location.reload();
+      if (name === 'MainMenu' && newVersion && window.gameShown) takeNewVersion();
     },
     onAbort: (what) => {
       showStatus('The game stopped. Reload the page to play again.');
@@ -321,23 +329,52 @@
   });
 
   // ---- offline: the service worker keeps every file of the game after the first visit.
-  // At every start it looks for a new version, which it stores beside the running one;
-  // the next start gets it, and so does this page when it is back at the main menu (a
-  // reload there, never inside a level). Each version's files come from its own copy.
-  let newVersionReady = false;
+  // At every start it looks for a new version, which it stores beside the running one
+  // once all of it is on the host; the next start gets it, and so does this page when it
+  // is back at the main menu (a reload there, never inside a level). Each page asks for
+  // its own version's files by their names.
+  let newVersion = null;
+  // A page reloads for a version at most once (this tab's session remembers it): were the
+  // reload to bring back this same page, it plays on, and the next start takes the new
+  // version. Without a session store it does not reload at all.
+  const reloadedFor = 'little-sorters-reloaded-for';
+  function takeNewVersion() {
+    try {
+      if (sessionStorage.getItem(reloadedFor) === newVersion) return;
+      sessionStorage.setItem(reloadedFor, newVersion);
+    } catch (e) {
+      return;
+    }
+    location.reload();
+  }
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
       location.hostname === '127.0.0.1')) {
     // A returning player's start asks the worker at once to look for a new version (sw.js,
-    // about 1 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    // about 4 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    // A new version that is not whole on the host yet (a deploy still being copied) is
+    // refused by its worker, which is dropped; the next start tries again.
+    // One that is stored is asked once more to take over: Chromium now and then leaves a
+    // worker that asked to take over waiting behind the one it replaces.
+    const watchRefused = (registration) => {
+      const watch = (worker) => worker && worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') worker.postMessage({ type: 'take-over' });
+        if (worker.state !== 'redundant') return;
+        console.warn('offline cache: a new version is not whole on the host yet; the next start tries again');
+        window.gameVersionsRefused = (window.gameVersionsRefused || 0) + 1;  // (for the browser tests)
+      });
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      return registration;
+    };
     if (navigator.serviceWorker.controller) {
       navigator.serviceWorker.getRegistration()
-        .then((known) => known && known.update())
+        .then((known) => known && watchRefused(known).update())
         .catch(() => {});
     }
     navigator.serviceWorker.addEventListener('message', (e) => {
       if (!e.data || e.data.type !== 'version' || e.data.version === version) return;
-      newVersionReady = true;
-      window.gameNewVersion = e.data.version;  // (for the browser tests)
+      newVersion = e.data.version;
+      window.gameNewVersion = newVersion;  // (for the browser tests)
     });
     // Registered once the game shows its first frame and the page has loaded, so that
     // the worker's fetching and caching of every file does not compete with the start.

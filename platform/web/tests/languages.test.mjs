@@ -12,7 +12,9 @@ import * as h from './harness.mjs';
 const menu = h.scenePositions('main_menu');
 const info = h.scenePositions('info');
 const atlas = JSON.parse(readFileSync(join(h.site, '..', 'native', 'assets', 'atlas.json'), 'utf8'));
-const textsOf = (code) => atlas.pages.find((p) => p.group === `lang-${code}`).file.replace(/\.png$/, '.webp');
+const names = h.siteNames();
+// A language's text page by the name the site gives it.
+const textsOf = (code) => names[atlas.pages.find((p) => p.group === `lang-${code}`).file.replace(/\.png$/, '.webp')];
 const fileOf = (r) => new URL(r.url()).pathname.split('/').pop();
 
 // The card's texts, from the credits down to the version line, as a screenshot's pixels.
