@@ -1,5 +1,6 @@
-// The interstitial advertising service the game talks to: a stand-in on the desktop and
-// in the browser, a scripted one in the tests.
+// The interstitial advertising service the game talks to: the stand-in's break card on
+// the desktop and in the browser, the publisher's ad network in the browser where the
+// settings name one (platform/web/browser_ads.h), a scripted one in the tests.
 #pragma once
 
 #include <optional>

@@ -123,7 +123,7 @@ try {
       });
       // The first atlas page is fetched by the page's decoding worker, which the page's own
       // resource timing does not list; the first frame is drawn only once it is there.
-      seen.urls.push(new URL('atlas-0.webp', page.url()).href);
+      seen.urls.push(new URL(h.siteNames(site)['atlas-0.webp'], page.url()).href);
       times.push(Math.round(seen.t * 10) / 10);
       if (run === 0) {
         const fetched = [...new Set(seen.urls.map((u) => {

@@ -48,7 +48,42 @@ std::optional<std::string> applyStoreKeys(const StoreKeys& keys, Settings& s) {
   return std::nullopt;
 }
 
+// The web_ads object: a client, which it must have, and the test flag.
+std::optional<std::string> readWebAds(const nlohmann::json& value, Settings& s) {
+  if (!value.is_object()) return "web_ads: expected an object with a client and a test flag";
+  WebAdsSettings ads;
+  bool hasClient = false;
+  for (const auto& [name, v] : value.items()) {
+    if (name == "client") {
+      if (!v.is_string()) return "web_ads.client: expected a string";
+      ads.client = v.get<std::string>();
+      if (auto why = refuseAdClient(ads.client)) return "web_ads.client: " + *why;
+      hasClient = true;
+    } else if (name == "test") {
+      if (!v.is_boolean()) return "web_ads.test: expected true or false";
+      ads.test = v.get<bool>();
+    } else {
+      return "web_ads." + name + ": unknown setting (client, test)";
+    }
+  }
+  if (!hasClient) return "web_ads: no client (the publisher's ad client, ca-pub-...)";
+  s.webAds = std::move(ads);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> refuseAdClient(std::string_view client) {
+  constexpr std::string_view kPrefix = "ca-pub-";
+  constexpr std::size_t kDigits = 16;
+  if (!client.starts_with(kPrefix)) return "expected ca-pub- and sixteen digits, not something else before them";
+  const std::string_view digits = client.substr(kPrefix.size());
+  for (char c : digits)
+    if (c < '0' || c > '9') return "expected ca-pub- and sixteen digits, not other characters";
+  if (digits.size() != kDigits)
+    return "expected ca-pub- and sixteen digits, not " + std::to_string(digits.size());
+  return std::nullopt;
+}
 
 std::string_view deviceKindName(DeviceKind kind) noexcept { return kKindNames[static_cast<std::size_t>(kind)]; }
 
@@ -97,6 +132,8 @@ std::variant<Settings, SettingsError> parseSettings(std::string_view text, std::
       if (!value.is_string()) return SettingsError{f + ": ads_game_id: expected a string of seven digits"};
       s.adsGameId = value.get<std::string>();
       if (!validGameId(s.adsGameId)) return SettingsError{f + ": ads_game_id: expected seven decimal digits"};
+    } else if (key == "web_ads") {
+      if (auto why = readWebAds(value, s)) return SettingsError{f + ": " + *why};
     } else {
       return SettingsError{f + ": " + key + ": unknown setting"};
     }

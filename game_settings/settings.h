@@ -5,10 +5,13 @@
 //     "store_urls": {"android": "https://...", "ios": "https://..."},
 //     "store_url": "https://...",            the page for every kind of device not named
 //     "store_url_allow_ip_and_port": false,  true: a store page may be an IP address or have a port
-//     "ads_game_id": "4873219"
+//     "ads_game_id": "4873219",
+//     "web_ads": {"client": "ca-pub-1234567890123456", "test": true}
 //   }
 //
 // A file that names no store page at all keeps the default page for every device.
+// Without "web_ads" the browser build shows the game's own break card, as the desktop
+// always does, and the page contacts no host but its own.
 #pragma once
 
 #include <array>
@@ -36,6 +39,12 @@ inline constexpr std::size_t kDeviceKinds = 6;
 inline constexpr std::string_view kDefaultStorePage =
     "https://play.google.com/store/apps/details?id=com.littlesorters.game";
 
+// The publisher whose ads the browser build shows (the ad network's Ad Placement API).
+struct WebAdsSettings {
+  std::string client;  // the publisher's ad client, "ca-pub-" and sixteen digits
+  bool test = false;   // ask the network for test ads only
+};
+
 struct Settings {
   // The store page for each kind of device (indexed by DeviceKind); empty where there is none.
   std::array<std::string, kDeviceKinds> storePages = allPages(kDefaultStorePage);
@@ -44,6 +53,8 @@ struct Settings {
   // The kind of device the game runs on: the platform tells it at start.
   DeviceKind device = DeviceKind::Android;
   std::string adsGameId = "4873219";
+  // The browser's ad network; none by default.
+  std::optional<WebAdsSettings> webAds;
 
   // The store page of this device; empty when it has none (the rate button is then hidden).
   [[nodiscard]] const std::string& storeUrl() const noexcept { return storePages[static_cast<std::size_t>(device)]; }
@@ -80,5 +91,8 @@ class StoreLinkCheck final : public engine::LinkCheck {
 };
 // True when `id` is a seven-digit decimal game identifier.
 [[nodiscard]] bool validGameId(std::string_view id) noexcept;
+// Why `client` is not a publisher's ad client ("ca-pub-" and sixteen decimal digits), or
+// nullopt when it is one.
+[[nodiscard]] std::optional<std::string> refuseAdClient(std::string_view client);
 
 }  // namespace game

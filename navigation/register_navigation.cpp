@@ -17,6 +17,7 @@
 #include "navigation/main_menu.h"
 #include "navigation/open_panel.h"
 #include "navigation/preference_choice.h"
+#include "navigation/privacy_text.h"
 #include "navigation/right_wrong.h"
 
 namespace game {
@@ -39,6 +40,7 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<LanguageButton>("LanguageButton");
   registry.add<OpenPanel>("OpenPanel");
   registry.add<PreferenceChoice>("PreferenceChoice");
+  registry.add<PrivacyText>("PrivacyText");
   registry.addProgramReset([] { GateQuestion::resetGate(); });
 }
 

@@ -17,6 +17,10 @@
 #include "engine/services.h"
 #include "engine/world.h"
 
+namespace game {
+class AdService;
+}
+
 namespace platform {
 
 class StandinAds;
@@ -45,6 +49,11 @@ class Backend {
   // Hears the name of every scene the game enters (the browser's page takes a new version
   // of the game at its main menu); the others ignore it.
   virtual void sceneEntered(const std::string& name) = 0;
+
+  // The port's own ad network, for the publisher the settings name (`client`; test ads
+  // only in `testMode`): made at the first call and kept for the next builds. nullptr
+  // where the port has none: the stand-in's break card is shown instead.
+  [[nodiscard]] virtual game::AdService* adNetwork(const std::string& client, bool testMode) = 0;
 
   // ---- the game shown: the session calls it after each build of a world, before the
   // world's first frame; the port keeps both until the next call.

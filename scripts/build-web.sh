@@ -8,10 +8,11 @@
 # the web once (cached outside the checkout, see scripts/web-libs.sh), draws the atlas and
 # the sounds with the native asset tools (build-web/native), compiles the game with
 # emscripten (build-web/wasm; its JavaScript minified by the Closure Compiler), writes the
-# page, the manifest, the icons, the loading screen's title and the offline cache, stamps
-# the page and the cache with the site's version (platform/web/stamp_site.mjs), writes a
-# brotli (FILE.br) and a gzip (FILE.gz) copy beside every file that they make smaller
-# (platform/web/compress_site.mjs), and prints the size of every file as it is sent.
+# page, the manifest, the icons, the loading screen's title and the offline cache, names
+# each file by its contents and stamps the page and the cache with the site's version
+# (platform/web/stamp_site.mjs), writes a brotli (FILE.br) and a gzip (FILE.gz) copy beside
+# every file that they make smaller (platform/web/compress_site.mjs), and prints the size
+# of every file as it is sent.
 # --serve serves it with platform/web/serve.mjs, which sends those copies.
 #
 # GAME_WEB_CXXFLAGS and GAME_WEB_LDFLAGS add compiler and linker flags to the web build;
@@ -31,7 +32,7 @@ while (($#)); do
     --web) ;; # as passed on by ./play --web
     --host) host=${2:?--host needs a value}; shift ;;
     --port) port=${2:?--port needs a value}; shift ;;
-    -h | --help) sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -100,7 +101,7 @@ cmake --build "$wasm" --target little-sorters >"$out/wasm-build.log" 2>&1 ||
 site="$out/site"
 rm -rf "$site.new"
 mkdir -p "$site.new/icons"
-cp "$root/platform/web/page/page.js" "$root/platform/web/page/manifest.webmanifest" "$site.new/"
+cp "$root/platform/web/page/page.js" "$site.new/"
 cp "$wasm/little-sorters.js" "$wasm/little-sorters.wasm" "$wasm/little-sorters.data" "$site.new/"
 # The atlas pages, as lossy WebP beside the page: the browser decodes them
 # (platform/web/browser_images.*). The alpha channel stays exact, and so do the colours
@@ -115,9 +116,12 @@ done
 "$icon_tool" --atlas "$assets" --sprite title --cut "$out/title.png"
 cwebp -quiet -q 90 -m 6 -alpha_q 100 -exact -metadata none "$out/title.png" -o "$site.new/title.webp"
 
-# The page and the offline cache's worker, stamped with the version made from the files;
-# of the pages of the grown-ups' texts (one per language, "lang-LANG" in atlas.json) the
-# worker stores only the browser's language's at once, another one when the game fetches it.
+# Every file but the page, the worker and the manifest renamed to carry its content's hash
+# (atlas-12.3f9c1ab2.webp), so that a name always stands for the same bytes; the page,
+# the manifest and the offline cache's worker written with those names and the version
+# made from the files (the worker's list with each file's SHA-256). Of the pages of the
+# grown-ups' texts (one per language, "lang-LANG" in atlas.json) the worker stores only
+# the browser's language's at once, another one when the game fetches it.
 node "$root/platform/web/stamp_site.mjs" "$site.new" "$assets/atlas.json" >/dev/null
 # The brotli and gzip copies a static host serves in place of each file (see README,
 # "Hosting the web game"); written last, from the files as they are served.

@@ -43,9 +43,11 @@ mkdir -p "$out"
 export WEB_NODE_MODULES="$web_cache/node/node_modules"
 export WEB_SITE_DIR="$web/site"
 export WEB_TEST_OUTPUT="$out"
-# TAP results on the terminal and in results.tap, which the counts below read.
+# TAP results on the terminal and in results.tap, which the counts below read. A test
+# file that hangs fails after 10 minutes (the slowest takes under 2.5 on two busy cores),
+# so that the run always ends with its counts.
 status=0
-node --test --test-concurrency=1 --test-reporter=tap \
+node --test --test-concurrency=1 --test-timeout=600000 --test-reporter=tap \
   "${files[@]}" 2>&1 | grep -v 'GL Driver Message' | tee "$out/results.tap" || status=$?
 echo "web-test: screenshots and output in $out"
 

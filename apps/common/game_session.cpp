@@ -50,7 +50,11 @@ void GameSession::build() {
   backend_.audio().setPaused(false);
   engine::GameServices gameServices;
   game::offerSettings(gameServices, settings_);
-  game::offerAds(gameServices, *ads_);
+  // The port's ad network where the settings name a publisher and the port has one;
+  // else the game's own break card.
+  const auto& web = settings_.webAds;
+  game::AdService* network = web ? backend_.adNetwork(web->client, web->test) : nullptr;
+  game::offerAds(gameServices, network ? *network : static_cast<game::AdService&>(*ads_));
   world_ = std::make_unique<engine::World>(
       catalogue_, engine::Services{backend_.audio(), backend_.preferences(), backend_.links(), backend_.debugLog(),
                                    diag_, random_, events_, std::move(gameServices)});

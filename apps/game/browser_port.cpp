@@ -3,6 +3,7 @@
 #include "navigation/main_menu.h"
 #include "navigation/scenes.h"
 #include "platform/web/browser_backend.h"
+#include "platform/web/browser_loop.h"
 #include "platform/web/browser_preferences.h"
 
 namespace game {
@@ -35,6 +36,11 @@ std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, deskto
                                                  bool startTimes) {
   return std::make_unique<web::BrowserBackend>(window, graphics, prefs, diag, std::move(sounds), clock, startTimes,
                                                followStoredSound);
+}
+
+int startEnded(int status) {
+  if (status != 0) web::stopGame();
+  return status;
 }
 
 }  // namespace game

@@ -31,4 +31,6 @@ std::unique_ptr<desktop::SdlBackend> makeBackend(desktop::Window& window, deskto
   return backend;
 }
 
+int startEnded(int status) { return status; }
+
 }  // namespace game

@@ -27,4 +27,10 @@ namespace game {
                                                                engine::Diagnostics& diag, desktop::RecipeSource sounds,
                                                                desktop::StartClock& clock, bool startTimes);
 
+// The game ended with `status` before the port's loop took over, or the loop returned: the
+// desktop program exits with it; in the browser a failed start stops the page's game
+// (which the page shows), as a failure inside the loop does, since there a return from
+// main goes unnoticed.
+[[nodiscard]] int startEnded(int status);
+
 }  // namespace game

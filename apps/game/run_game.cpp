@@ -183,11 +183,11 @@ int runLocated(const desktop::LaunchOptions& options) {
 
 int runGame(const desktop::LaunchOptions& options) {
   auto folders = findProgramData(options);
-  if (auto* e = std::get_if<std::string>(&folders)) return fail(*e);
+  if (auto* e = std::get_if<std::string>(&folders)) return startEnded(fail(*e));
   desktop::LaunchOptions located = options;
   located.contentDir = std::get<desktop::DataFolders>(folders).content;
   located.assetsDir = std::get<desktop::DataFolders>(folders).assets;
-  return runLocated(located);
+  return startEnded(runLocated(located));
 }
 
 }  // namespace game

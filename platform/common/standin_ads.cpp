@@ -30,18 +30,18 @@ void StandinAds::show(const game::AdContent& content) {
 
 void StandinAds::tick(double dt) {
   if (!(dt > 0)) return;  // also ignores NaN
-  if (visible_)
-    shown_ += dt;
-  else if (initialized_)
-    waited_ += dt;
+  if (!visible_) {
+    if (initialized_) waited_ += dt;
+    return;
+  }
+  shown_ += dt;
+  if (shown_ + kSlack >= kCardSeconds) close();
 }
 
-double StandinAds::secondsUntilClose() const noexcept {
-  return visible_ ? std::max(0.0, kCloseAfterSeconds - shown_) : 0.0;
-}
+double StandinAds::ringFilled() const noexcept { return visible_ ? std::min(1.0, shown_ / kCardSeconds) : 0.0; }
 
 bool StandinAds::close() noexcept {
-  if (!closeVisible()) return false;
+  if (!visible_) return false;
   visible_ = false;
   shown_ = 0;
   waited_ = 0;  // the next card needs the ready delay again, like a fresh ad load
@@ -50,7 +50,7 @@ bool StandinAds::close() noexcept {
 }
 
 bool StandinAds::hitClose(float x, float y) noexcept {
-  if (!closeVisible() || !kCloseButton.contains(x, y)) return false;
+  if (!visible_ || !kCloseButton.contains(x, y)) return false;
   return close();
 }
 

@@ -1,13 +1,12 @@
-// A stand-in for an interstitial ad network, used by the desktop and web builds.
+// A stand-in for an interstitial ad network, used by the desktop build, and by the web
+// build where the settings name no publisher.
 //
 // It becomes ready a short while after it is initialised, and "showing an ad" opens a
 // full-screen break card that belongs to the game itself: no advertiser, no network, no
 // identifier of the device or the child leaves the program. The game underneath goes
-// on as before; the card only covers the screen until it is closed. The platform draws
-// the card from the state below and routes taps to hitClose().
-//
-// A real ad network can be plugged in later behind the same game::AdService
-// interface, without touching the game's ad behaviours.
+// on as before; the card only covers the screen until its ring has filled (it then
+// closes by itself) or its close button is tapped. The platform draws the card from the
+// state below and routes taps to hitClose().
 #pragma once
 
 #include <optional>
@@ -29,8 +28,8 @@ class StandinAds final : public game::AdService {
  public:
   // Seconds from initialising (or closing a card) until the placement is ready again.
   static constexpr double kDefaultReadyDelay = 2.0;
-  // Seconds a card is shown before its close button appears.
-  static constexpr double kCloseAfterSeconds = 5.0;
+  // Seconds the card's ring takes to fill; the card closes by itself then.
+  static constexpr double kCardSeconds = 5.0;
   // Where the close button sits on the card: the top right corner, large enough for a
   // grown-up's finger.
   static constexpr NormRect kCloseButton{0.86f, 0.03f, 0.11f, 0.11f};
@@ -47,7 +46,8 @@ class StandinAds final : public game::AdService {
   [[nodiscard]] std::optional<game::AdContent> placementContent(const std::string& placement) override;
   // Opens the break card for content of the show-an-ad kind; ignored while one is open.
   void show(const game::AdContent& content) override;
-  // Advances the ready delay and the time the card has been shown.
+  // Advances the ready delay and the time the card has been shown; closes the card once
+  // its ring is full.
   void tick(double dt) override;
 
   // ---- for the platform that draws the card
@@ -58,16 +58,14 @@ class StandinAds final : public game::AdService {
   [[nodiscard]] bool cardVisible() const noexcept { return visible_; }
   // Seconds the current card has been shown (0 when none is).
   [[nodiscard]] double secondsShown() const noexcept { return visible_ ? shown_ : 0.0; }
-  // True once the card has been shown long enough to be closed.
-  [[nodiscard]] bool closeVisible() const noexcept { return visible_ && shown_ + kSlack >= kCloseAfterSeconds; }
-  // Seconds until the close button appears (0 once it is visible or with no card).
-  [[nodiscard]] double secondsUntilClose() const noexcept;
+  // How full the card's ring is, from 0 as it opens to 1 as it closes (0 with no card).
+  [[nodiscard]] double ringFilled() const noexcept;
   // The placement the open card was shown for.
   [[nodiscard]] const std::string& cardPlacement() const noexcept { return placement_; }
-  // Closes the card when its close button is visible; false (and nothing changes) before.
+  // Closes the open card; false (and nothing changes) with none.
   bool close() noexcept;
-  // A tap at (x, y), normalised: closes the card when it lands on the visible close
-  // button. Returns true when the card was closed.
+  // A tap at (x, y), normalised: closes the card when it lands on its close button.
+  // Returns true when the card was closed.
   bool hitClose(float x, float y) noexcept;
 
   // The game identifier and test flag it was last initialised with, for diagnostics.

@@ -26,6 +26,11 @@ class HeadlessBackend final : public platform::Backend {
   [[nodiscard]] engine::DebugLog& debugLog() noexcept override { return log_; }
   [[nodiscard]] std::vector<std::string> preferredLanguages() override { return locales_; }
   void sceneEntered(const std::string& name) override { scenes.push_back(name); }
+  // The network a test gives (`network`), noting the publisher asked for.
+  [[nodiscard]] game::AdService* adNetwork(const std::string& client, bool testMode) override {
+    networkAsked.emplace_back(client, testMode);
+    return network;
+  }
   void attach(engine::World& world, platform::StandinAds& /*ads*/) override { world_ = &world; }
   bool pollInput() override { return true; }
   void step(double dt) override;
@@ -39,6 +44,11 @@ class HeadlessBackend final : public platform::Backend {
   void runLoop() override {}
   [[nodiscard]] bool ending() const noexcept override { return false; }
   [[nodiscard]] int exitStatus() const noexcept override { return 0; }
+
+  // The ad network adNetwork() gives (none unless a test sets one), and each publisher
+  // and test mode it was asked for.
+  game::AdService* network = nullptr;
+  std::vector<std::pair<std::string, bool>> networkAsked;
 
   // The world the session attached last.
   [[nodiscard]] engine::World* world() const noexcept { return world_; }

@@ -90,6 +90,18 @@ bool plainFileName(const std::string& name) {
 
 }  // namespace
 
+std::vector<int> AtlasIndex::textPages(std::string_view language) const {
+  std::vector<int> out;
+  for (const auto& [name, sprite] : sprites) {
+    const std::size_t at = name.rfind('@');
+    if (at == std::string::npos || std::string_view(name).substr(at + 1) != language) continue;
+    bool listed = false;
+    for (const int p : out) listed = listed || p == sprite.page;
+    if (!listed) out.push_back(sprite.page);
+  }
+  return out;
+}
+
 void AtlasIndex::setLanguage(std::string_view language) {
   localised.clear();
   // English first, then the language's own over it.

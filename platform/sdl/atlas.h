@@ -55,6 +55,8 @@ struct AtlasIndex {
   }
   // Draws the texts in `language` ("de") from now on.
   void setLanguage(std::string_view language);
+  // The pages that hold texts in `language` (its NAME@LANG pictures), each once.
+  [[nodiscard]] std::vector<int> textPages(std::string_view language) const;
 };
 
 // The index with the pixels of one page in hand.

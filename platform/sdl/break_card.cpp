@@ -14,7 +14,8 @@ namespace {
 const std::string kSun = "sun_face";
 const std::string kCloud = "cloud";
 const std::string kClose = "close";
-const std::string kHourglass = "hourglass";
+const std::string kSleeper = "sloth";
+const std::string kZzz = "zzz";
 const std::string kFlowers[] = {"tulip", "sunflower", "flower", "butterfly", "flower", "sunflower", "tulip"};
 
 DrawItem sprite(const std::string& name, Vec2 center, float size, float rotation = 0) {
@@ -59,20 +60,32 @@ CardPicture layoutBreakCard(const platform::StandinAds& ads, int width, int heig
   // The rainbow, red outside, breathing a little; a cloud sits on each of its feet.
   const Color bands[] = {{255, 89, 94, 255},  {255, 146, 76, 255}, {255, 202, 58, 255},
                          {138, 201, 38, 255}, {25, 170, 230, 255}, {106, 76, 200, 255}};
-  const Vec2 foot{0.5f * W, 0.60f * H};
-  const float outer = 0.36f * u * (1 + 0.02f * std::sin(t * 2.2f));
+  const Vec2 foot{0.5f * W, 0.56f * H};
+  const float outer = 0.34f * u * (1 + 0.02f * std::sin(t * 2.2f));
   const float band = outer * 0.085f;
   for (std::size_t i = 0; i < std::size(bands); ++i) {
     const float r = outer - band * static_cast<float>(i);
-    card.rainbow.push_back({foot, r - band, r, bands[i]});
+    card.arcs.push_back({foot, r - band, r, bands[i]});
   }
   const float middle = outer - band * 3;
   items.push_back(sprite(kCloud, {foot.x - middle, foot.y + 0.01f * u}, 0.24f * u));
   items.push_back(sprite(kCloud, {foot.x + middle, foot.y + 0.01f * u}, 0.24f * u));
 
-  DrawItem caption = sprite(kBreakCaptionSprite, {0.5f * W, 0.72f * H}, 0);
-  caption.size = {0.84f * W, 0.12f * H};
-  items.push_back(caption);
+  // Under the rainbow, a sloth asleep, breathing slowly, and a ring around it that fills
+  // clockwise from the top as the card's time runs out: the child sees the break pass.
+  const Vec2 nest{0.5f * W, 0.73f * H};
+  const float ringOuter = 0.12f * u, ringWidth = 0.022f * u;
+  card.arcs.push_back({nest, ringOuter - ringWidth, ringOuter, {255, 255, 255, 170}, 0, 360});
+  const auto filled = static_cast<float>(ads.ringFilled());
+  if (filled > 0) card.arcs.push_back({nest, ringOuter - ringWidth, ringOuter, {255, 190, 40, 255}, 90, 90 - 360 * filled});
+  const float breath = 1 + 0.03f * std::sin(t * 1.6f);
+  items.push_back(sprite(kSleeper, nest, 0.16f * u * breath));
+  // Three z's rising beside the sloth one after another, each growing as it goes up.
+  for (int i = 0; i < 3; ++i) {
+    const float phase = std::fmod(t * 0.5f + static_cast<float>(i) / 3, 1.0f);
+    const Vec2 at{nest.x + (0.14f + 0.05f * phase) * u, nest.y - (0.04f + 0.10f * phase) * u};
+    items.push_back(sprite(kZzz, at, (0.03f + 0.04f * phase) * u));
+  }
 
   // Flowers along the bottom edge, each nodding in its own time.
   const int n = static_cast<int>(std::size(kFlowers));
@@ -81,25 +94,13 @@ CardPicture layoutBreakCard(const platform::StandinAds& ads, int width, int heig
     items.push_back(sprite(kFlowers[i], {x, 0.93f * H}, 0.11f * u, 7 * std::sin(t * 1.7f + static_cast<float>(i))));
   }
 
-  // Five dots, one filled each second, until the close button comes.
-  const Color white{255, 255, 255, 255}, gold{255, 190, 40, 255}, soft{255, 255, 255, 150}, edge{120, 160, 200, 220};
-  const float dot = 0.035f * u, gap = 0.065f * u;
-  const int seconds = static_cast<int>(std::ceil(platform::StandinAds::kCloseAfterSeconds));
-  const int filled = static_cast<int>(std::floor(t));
-  for (int i = 0; i < seconds; ++i) {
-    const float x = 0.5f * W + (static_cast<float>(i) - static_cast<float>(seconds - 1) / 2) * gap;
-    items.push_back(circle({x, 0.83f * H}, dot, i < filled ? gold : soft, edge, dot * 0.12f));
-  }
-
+  // The close button, there from the start: a grown-up may end the break early.
+  const Color white{255, 255, 255, 255};
   const platform::NormRect r = platform::StandinAds::kCloseButton;
   const Vec2 closeAt{(r.x + r.w / 2) * W, (r.y + r.h / 2) * H};
   const float closeSize = 0.9f * std::min(r.w * W, r.h * H);
-  if (ads.closeVisible()) {
-    items.push_back(circle(closeAt, closeSize, white, {90, 130, 180, 255}, closeSize * 0.06f));
-    items.push_back(sprite(kClose, closeAt, closeSize * 0.55f));
-  } else {
-    items.push_back(sprite(kHourglass, closeAt, closeSize * 0.55f, 10 * std::sin(t * 3)));
-  }
+  items.push_back(circle(closeAt, closeSize, white, {90, 130, 180, 255}, closeSize * 0.06f));
+  items.push_back(sprite(kClose, closeAt, closeSize * 0.55f));
   return card;
 }
 

@@ -160,11 +160,7 @@ engine::Camera Renderer::camera() const {
 bool Renderer::drawWorld(const engine::DrawList& list) {
   bool whole = wholeNext_ || fullRedraw_;
   wholeNext_ = false;
-  if (list.language != language_) {
-    language_ = list.language;
-    index_.setLanguage(language_);
-    whole = true;
-  }
+  if (list.language != language_ && takeLanguage(list.language)) whole = true;
   // A page that arrived shows pictures that were left out before, though no item changed.
   const int pages = requestPages(list);
   whole = whole || pages != pagesDrawn_;
@@ -185,6 +181,21 @@ bool Renderer::drawWorld(const engine::DrawList& list) {
     firstFrameDrawn_ = true;
     pages_->firstFrameDrawn(language_);
   }
+  return true;
+}
+
+bool Renderer::takeLanguage(const std::string& language) {
+  if (language != wanted_) {
+    wanted_ = language;
+    wantedPages_ = index_.textPages(language);
+  }
+  // The first frame's language is taken at once: its texts are fetched with the other
+  // pages once that frame is drawn, and nothing shows them before.
+  if (firstFrameDrawn_)
+    for (const int p : wantedPages_)
+      if (!page(p)) return false;
+  language_ = language;
+  index_.setLanguage(language_);
   return true;
 }
 
@@ -224,7 +235,7 @@ void Renderer::drawCard(const CardPicture& card) {
   mesh_.clear();
   appendGradient(mesh_, {0, 0, static_cast<float>(cam.width()), static_cast<float>(cam.height())}, card.skyTop,
                  card.skyBottom);
-  for (const CardArc& a : card.rainbow) appendArc(mesh_, a.center, a.inner, a.outer, 0, 180, a.color);
+  for (const CardArc& a : card.arcs) appendArc(mesh_, a.center, a.inner, a.outer, a.fromDegrees, a.toDegrees, a.color);
   flush(nullptr);
   drawItems(card.items, Mapping{1, {0, 0}, false});
 }

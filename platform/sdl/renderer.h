@@ -4,7 +4,8 @@
 // same texture go to SDL in one call. Each atlas page is a texture of its own, made the
 // first time one of its pictures is drawn (the first page as soon as it is there); a
 // page that has not arrived yet leaves its pictures out until it has, and one that
-// cannot be read is reported once and its pictures left out.
+// cannot be read is reported once and its pictures left out. Texts change language only
+// once the new language's pages are there: until then they are drawn in the one in use.
 //
 // A frame draws only what changed since the last one (redraw_areas.h) where the drawable
 // keeps its pixels from frame to frame, as SDL's software renderer's does: the changed
@@ -87,6 +88,10 @@ class Renderer {
   void drawParts(const engine::DrawList& list, const std::vector<PixelBox>& boxes, const Mapping& map);
   // Asks for the pages of every picture in the list; the number of pages on the card then.
   int requestPages(const engine::DrawList& list);
+  // Draws the texts in `language` from now on once its pages are on the graphics card;
+  // false while they are on their way, or for good when they cannot be had: the texts
+  // stay in the language in use meanwhile, rather than leaving the screen without them.
+  bool takeLanguage(const std::string& language);
   void flush(SDL_Texture* texture);
   // The page's texture, made from its pixels when they are there; nullptr until then,
   // or for good when they cannot be had (`why` says why, once).
@@ -101,6 +106,8 @@ class Renderer {
   SDL_Renderer* renderer_;
   AtlasIndex index_;
   std::string language_ = "en";  // whose texts index_ gives
+  std::string wanted_;            // the language last asked for, and the pages of its texts
+  std::vector<int> wantedPages_;
   std::unique_ptr<PageSource> pages_;
   std::vector<SDL_Texture*> textures_;
   std::vector<bool> failed_;

@@ -156,10 +156,21 @@ bool SdlBackend::firstPageIn() {
 
 void SdlBackend::setHidden(bool hidden) {
   if (hidden == hidden_) return;
+  const bool wasAway = away();
   hidden_ = hidden;
-  if (scripted_) return;  // a script runs on regardless; see beginLoop()
-  audio_.suspend(hidden_);
-  if (hidden_) {
+  awayChanged(wasAway);
+}
+
+void SdlBackend::setAdBreak(bool on) {
+  const bool wasAway = away();
+  adBreak_ = on;
+  awayChanged(wasAway);
+}
+
+void SdlBackend::awayChanged(bool wasAway) {
+  if (away() == wasAway || scripted_) return;  // a script runs on regardless; see beginLoop()
+  audio_.suspend(away());
+  if (away()) {
     letGo();
   } else {
     lastFrame_ = SDL_GetPerformanceCounter();  // the time away does not count

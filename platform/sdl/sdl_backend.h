@@ -75,6 +75,10 @@ class SdlBackend : public platform::Backend {
   [[nodiscard]] engine::DebugLog& debugLog() noexcept override { return log_; }
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;
   void sceneEntered(const std::string& /*name*/) override {}
+  // The desktop has no ad network: the stand-in's break card is its ad.
+  [[nodiscard]] game::AdService* adNetwork(const std::string& /*client*/, bool /*testMode*/) override {
+    return nullptr;
+  }
   void attach(engine::World& world, platform::StandinAds& ads) override;
   bool pollInput() override;
   void step(double dt) override;
@@ -125,8 +129,12 @@ class SdlBackend : public platform::Backend {
   // The loop begins: the time before does not count, and a window that went away while
   // a script ran now pauses the sound.
   void beginLoop();
-  // Hidden or minimised: no frames, no sound. A window without the focus is not away.
-  [[nodiscard]] bool away() const noexcept { return hidden_; }
+  // An ad of the port's network covers the game (on) or has gone (off): the game pauses
+  // as when the window is hidden (no frames, no sound, a held picture let go).
+  void setAdBreak(bool on);
+  // Hidden or minimised, or covered by an ad: no frames, no sound. A window without the
+  // focus is not away.
+  [[nodiscard]] bool away() const noexcept { return hidden_ || adBreak_; }
   [[nodiscard]] double secondsSince(Uint64 counter) const;
   [[nodiscard]] engine::World& world() noexcept { return *world_; }
   [[nodiscard]] AudioDevice& audioDevice() noexcept { return audio_; }
@@ -144,6 +152,7 @@ class SdlBackend : public platform::Backend {
   void letGo();
   // Part of the window was uncovered: it is drawn whole and presented now, paused or not.
   void redrawExposed();
+  void awayChanged(bool wasAway);
   void remakeGraphics();
   [[nodiscard]] Activity activity() const;
 
@@ -193,6 +202,7 @@ class SdlBackend : public platform::Backend {
   int exitStatus_ = 0;
   bool scripted_ = false;  // a script drives the frames: no pause when the window is away
   bool hidden_ = false;
+  bool adBreak_ = false;
 };
 
 }  // namespace desktop

@@ -1,7 +1,6 @@
 #include "platform/web/browser_backend.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/web/browser_languages.h"
 #include "platform/web/browser_loop.h"
@@ -57,6 +56,17 @@ bool BrowserBackend::prefersLessMotion() { return browserPrefersLessMotion(); }
 
 void BrowserBackend::sceneEntered(const std::string& name) { web::sceneEntered(name); }
 
+game::AdService* BrowserBackend::adNetwork(const std::string& client, bool testMode) {
+  if (!ads_)
+    ads_ = std::make_unique<BrowserAds>(client, testMode, !audio().paused(), [this](bool on) { setAdBreak(on); });
+  return ads_.get();
+}
+
+void BrowserBackend::step(double dt) {
+  SdlBackend::step(dt);
+  if (ads_) ads_->soundIs(!audio().paused());
+}
+
 void BrowserBackend::firstFramePresented() {
   firstFrameDrawn();
   if (startTimes()) platform::printError(clock().json());  // the page goes on
@@ -69,7 +79,7 @@ void BrowserBackend::laterFramePresented() {
 }
 
 void BrowserBackend::stopped() {
-  std::abort();  // the browser loop never ends on its own; the page shows that the game stopped
+  stopGame();  // the browser loop never ends on its own; the page shows that the game stopped
 }
 
 bool BrowserBackend::handleOwnEvent(const SDL_Event& event) {

@@ -9,10 +9,12 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/web/browser_ads.h"
 
 namespace web {
 
@@ -34,6 +36,10 @@ class BrowserBackend final : public desktop::SdlBackend {
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;
   [[nodiscard]] bool prefersLessMotion() override;
   void sceneEntered(const std::string& name) override;
+  // The Ad Placement API of the publisher's network (browser_ads.h), made at the first call.
+  [[nodiscard]] game::AdService* adNetwork(const std::string& client, bool testMode) override;
+  // A frame, then the sound switch passed on to the ad network.
+  void step(double dt) override;
   [[nodiscard]] platform::LoopOwner loopOwner() const noexcept override { return platform::LoopOwner::Browser; }
   // A frame per animation frame (none while the page is hidden); never returns.
   void runLoop() override;
@@ -45,6 +51,7 @@ class BrowserBackend final : public desktop::SdlBackend {
   void stopped() override;
 
   StoredChoiceChanged storedChoiceChanged_;
+  std::unique_ptr<BrowserAds> ads_;
 };
 
 }  // namespace web

@@ -10,14 +10,15 @@ namespace {
 
 EM_JS(void, web_fetch_image, (int id, const char* url), { Module['fetchGameImage'](id, UTF8ToString(url)); });
 
-// 0 waiting, 1 ready (size in size[0], size[1]), 2 failed (reason in why).
+// 0 waiting (also while offline: it is fetched again), 1 ready (size in size[0],
+// size[1]), 2 failed (reason in why).
 EM_JS(int, web_image_state, (int id, int* size, char* why, int whyBytes), {
   const image = Module['gameImages'][id];
-  if (!image || image.state === 'waiting') return 0;
-  if (image.state === 'failed') {
+  if (image && image.state === 'failed') {
     stringToUTF8(image.why, why, whyBytes);
     return 2;
   }
+  if (!image || image.state !== 'ready') return 0;
   HEAP32[size >> 2] = image.width;
   HEAP32[(size >> 2) + 1] = image.height;
   return 1;

@@ -1,6 +1,8 @@
 // The JavaScript half of browser_images.cpp: pictures fetched and decoded by the browser.
 // Module.gameImages[id] is {state: 'waiting'}, then {state: 'ready', width, height, bitmap}
-// (an ImageBitmap: straight alpha, no colour conversion) or {state: 'failed', why}. A
+// (an ImageBitmap: straight alpha, no colour conversion) or {state: 'failed', why}; or
+// {state: 'offline'} where no answer came at all, which the program sees as waiting: it is
+// fetched again when the browser is back online, or when asked for after a while. A
 // ready picture goes straight from its bitmap into a WebGL texture, which keeps the
 // colours under transparent pixels; its RGBA bytes are read back from a canvas only if
 // that cannot be done.
@@ -29,7 +31,12 @@ Module['gameImages'] = Module['gameImages'] || {};
   const decode = pictures['fetchAndDecode'] ||
     (() => Promise.reject(new Error('this page cannot decode pictures')));
 
-  function settle(id, url, bitmap, why) {
+  // A picture that found no network is tried again this long after, when asked for.
+  const retryMs = 10000;
+
+  // `offline`: no answer came. The first page, without which the game cannot start, fails
+  // then as for any other reason, so that the page says so at once.
+  function settle(id, url, bitmap, why, offline) {
     const image = images[id];
     if (!image || image.url !== url || image.state !== 'waiting') {  // dropped or asked for again meanwhile
       if (bitmap && bitmap.close) bitmap.close();
@@ -40,6 +47,9 @@ Module['gameImages'] = Module['gameImages'] || {};
       image.height = bitmap.height;
       image.bitmap = bitmap;
       image.state = 'ready';
+    } else if (offline && id !== 0) {
+      image.state = 'offline';
+      image.retryAt = Date.now() + retryMs;
     } else {
       image.state = 'failed';
       image.why = fileOf(url) + ': ' + why;
@@ -48,7 +58,7 @@ Module['gameImages'] = Module['gameImages'] || {};
 
   function onPage(id, url) {
     decode(url).then((bitmap) => settle(id, url, bitmap),
-      (e) => settle(id, url, null, String((e && e.message) || e)));
+      (e) => settle(id, url, null, String((e && e.message) || e), !!(e && e['offline'])));
   }
 
   // The worker; undefined once it is known that there is none, or that it cannot decode:
@@ -66,7 +76,7 @@ Module['gameImages'] = Module['gameImages'] || {};
     worker.onmessage = (e) => {
       const data = e.data;
       if (data['unable']) withoutWorker();
-      else settle(data['id'], data['url'], data['bitmap'], data['why']);
+      else settle(data['id'], data['url'], data['bitmap'], data['why'], data['offline']);
     };
     worker.onerror = (e) => {
       if (e && e.preventDefault) e.preventDefault();
@@ -76,14 +86,27 @@ Module['gameImages'] = Module['gameImages'] || {};
 
   Module['fetchGameImage'] = function (id, url) {
     // The worker runs from a blob: address, against which no relative address resolves.
-    // With the page's version (Module.locateFile), as every file of the game is asked for.
+    // By its name on the site (Module.locateFile: it carries the contents' hash), as every
+    // file of the game is asked for.
     const located = Module['locateFile'] ? Module['locateFile'](url, '') : url;
     const absolute = new URL(located, document.baseURI).href;
-    if (images[id] && images[id].url === absolute) return;
-    images[id] = { state: 'waiting', url: absolute };
-    if (worker) worker.postMessage({ 'id': id, 'url': absolute });
-    else onPage(id, absolute);
+    const known = images[id];
+    if (known && known.url === absolute && !(known.state === 'offline' && Date.now() >= known.retryAt)) return;
+    fetchNow(id, absolute);
   };
+  function fetchNow(id, url) {
+    images[id] = { state: 'waiting', url: url };
+    if (worker) worker.postMessage({ 'id': id, 'url': url });
+    else onPage(id, url);
+  }
+  // Back online: every picture that found no network is fetched again at once.
+  if (typeof window === 'object') {
+    window.addEventListener('online', () => {
+      for (const id of Object.keys(images)) {
+        if (images[id].state === 'offline') fetchNow(Number(id), images[id].url);
+      }
+    });
+  }
 
   // The RGBA bytes of a ready picture, rows top to bottom, read back once from a canvas.
   Module['gameImagePixels'] = function (image) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace web {
@@ -50,6 +51,8 @@ void runBrowserLoop(std::function<double()> frame) {
 }
 
 void firstFrameDrawn() { web_first_frame_drawn(); }
+
+void stopGame() { std::abort(); }
 
 }  // namespace web
 

@@ -34,4 +34,9 @@ namespace web {
 // back of the whole canvas) while the game starts.
 void firstFrameDrawn();
 
+// Ends the game for good: the page's Module.onAbort shows the player that it stopped and
+// asks for a reload. For a failure at the start as for one inside the loop (whose reason
+// has been printed before).
+[[noreturn]] void stopGame();
+
 }  // namespace web

@@ -3,15 +3,16 @@
 //
 //   node serve.mjs [--host H] [--port P] [DIR]
 //
-// It serves the files of DIR and nothing outside it, as a static host would: the right
-// type for each file; the build's brotli (FILE.br) or gzip (FILE.gz) copy of a file, with
-// its Content-Encoding, when the request's Accept-Encoding takes it (and the copy is not
-// older than the file); and caching by
-// revalidation (Cache-Control: no-cache with an ETag), so that a rebuilt game is picked
-// up at the next reload while an unchanged file costs a 304 (the offline copy is the
-// service worker's business).
+// It serves the files of DIR and nothing outside it, as a static host would: a file whose
+// real path (links followed) is outside DIR's real path is not there, so a link in the
+// folder cannot hand out the rest of the machine to whoever reaches the port. It sends
+// the right type for each file; the build's brotli (FILE.br) or gzip (FILE.gz) copy of a
+// file, with its Content-Encoding, when the request's Accept-Encoding takes it (and the
+// copy is not older than the file); and caching by revalidation (Cache-Control: no-cache
+// with an ETag), so that a rebuilt game is picked up at the next reload while an
+// unchanged file costs a 304 (the offline copy is the service worker's business).
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -76,12 +77,22 @@ class HttpError extends Error {
   }
 }
 
-async function fileStat(path) {
+// Whether `path` is `root` or inside it (both absolute, normalised).
+function inside(root, path) {
+  return path === root || path.startsWith(root.endsWith(sep) ? root : root + sep);
+}
+
+// The file at `path` if it is a regular file whose real path lies inside `realRoot`;
+// null for anything else there (nothing, a folder, a link that leads out or loops, a
+// name longer than the system takes).
+async function fileStat(path, realRoot) {
   try {
-    const s = await stat(path);
+    const real = await realpath(path);
+    if (!inside(realRoot, real)) return null;
+    const s = await stat(real);
     return s.isFile() ? s : null;
   } catch (e) {
-    if (e.code === 'ENOENT' || e.code === 'ENOTDIR') return null;
+    if (['ENOENT', 'ENOTDIR', 'ENAMETOOLONG', 'ELOOP'].includes(e.code)) return null;
     throw e;
   }
 }
@@ -98,14 +109,17 @@ function fileFor(root, urlPath) {
   if (path.includes('\0')) throw new HttpError(400, 'bad request');
   if (path.endsWith('/')) path += 'index.html';
   const file = normalize(join(root, path));
-  if (file !== root && !file.startsWith(root + sep)) throw new HttpError(404, 'not found');
+  if (!inside(root, file)) throw new HttpError(404, 'not found');
   return file;
 }
 
-// Starts serving `dir`; resolves to the node server once it listens (port 0: any free one).
-// `log` gets a line for every request.
-export function serve(dir, { host = '127.0.0.1', port = 8080, log = () => {} } = {}) {
+// Starts serving `dir`; resolves to the node server once it listens (port 0: any free one),
+// or fails when `dir` is not a folder. `log` gets a line for every request.
+export async function serve(dir, { host = '127.0.0.1', port = 8080, log = () => {} } = {}) {
   const root = resolve(dir);
+  // The folder's own real path, found once: the folder itself may be a link.
+  const realRoot = await realpath(root);
+  if (!(await stat(realRoot)).isDirectory()) throw new Error(`${dir}: not a folder`);
   const server = createServer(async (req, res) => {
     try {
       if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -115,13 +129,13 @@ export function serve(dir, { host = '127.0.0.1', port = 8080, log = () => {} } =
         return;
       }
       const file = fileFor(root, req.url);
-      const plain = await fileStat(file);
+      const plain = await fileStat(file, realRoot);
       if (!plain) throw new HttpError(404, 'not found');
       // A copy older than its file stands for what the file was before it was changed
       // (by hand, after the build): the file itself is sent then.
       const copies = new Map();
       for (const [encoding, suffix] of ENCODINGS) {
-        const s = await fileStat(file + suffix);
+        const s = await fileStat(file + suffix, realRoot);
         if (s && s.mtimeMs >= plain.mtimeMs) copies.set(encoding, { path: file + suffix, stat: s });
       }
       const encoding = chooseEncoding(req.headers['accept-encoding'], new Set(copies.keys()));
@@ -159,17 +173,61 @@ export function serve(dir, { host = '127.0.0.1', port = 8080, log = () => {} } =
   });
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
-  const argv = process.argv.slice(2);
-  const opts = { host: '127.0.0.1', port: 8080 };
-  let dir = '.';
+export const USAGE = `usage: node serve.mjs [--host H] [--port P] [DIR]
+
+Serves the files of DIR (default: the current folder) at http://H:P/ until Ctrl-C:
+  --host H   the address to listen on (default 127.0.0.1; another one lets other
+             devices of the network in)
+  --port P   the port, 0 for any free one (default 8080)
+  --help     prints this and exits
+`;
+
+// The command line: {help} or {dir, host, port}; an Error that says what is wrong.
+export function parseArguments(argv) {
+  const opts = { dir: '.', host: '127.0.0.1', port: 8080 };
+  let dirs = 0;
   for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === '--host') opts.host = argv[++i];
-    else if (argv[i] === '--port') opts.port = Number(argv[++i]);
-    else dir = argv[i];
+    const arg = argv[i];
+    if (arg === '--help' || arg === '-h') return { help: true };
+    if (arg === '--host' || arg === '--port') {
+      const value = argv[++i];
+      if (value === undefined || value === '') throw new Error(`${arg} needs a value`);
+      if (arg === '--host') {
+        opts.host = value;
+      } else {
+        if (!/^\d{1,5}$/.test(value) || Number(value) > 65535) throw new Error(`--port: expected a port number (0 to 65535), got ${value}`);
+        opts.port = Number(value);
+      }
+    } else if (arg.startsWith('-')) {
+      throw new Error(`unknown option ${arg}`);
+    } else {
+      if (++dirs > 1) throw new Error(`one folder only, got ${opts.dir} and ${arg}`);
+      opts.dir = arg;
+    }
   }
-  const server = await serve(dir, { ...opts, log: (line) => console.error(line) });
+  return opts;
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1] || '').href) {
+  let opts;
+  try {
+    opts = parseArguments(process.argv.slice(2));
+  } catch (e) {
+    process.stderr.write(`serve.mjs: ${e.message}\n${USAGE}`);
+    process.exit(2);
+  }
+  if (opts.help) {
+    process.stdout.write(USAGE);
+    process.exit(0);
+  }
+  let server;
+  try {
+    server = await serve(opts.dir, { host: opts.host, port: opts.port, log: (line) => console.error(line) });
+  } catch (e) {
+    process.stderr.write(`serve.mjs: ${e.code === 'ENOENT' ? `${opts.dir}: no such folder` : e.message}\n`);
+    process.exit(1);
+  }
   const { port } = server.address();
   const host = opts.host.includes(':') ? `[${opts.host}]` : opts.host;
-  console.log(`serving ${dir} at http://${host}:${port}/ (Ctrl-C stops)`);
+  console.log(`serving ${opts.dir} at http://${host}:${port}/ (Ctrl-C stops)`);
 }

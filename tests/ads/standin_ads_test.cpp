@@ -50,31 +50,40 @@ TEST(StandinAds, ReadyAtOnceWithNoDelay) {
   EXPECT_TRUE(ads.isReady("video"));
 }
 
-TEST(StandinAds, TheCloseButtonAppearsOnlyAfterFiveSeconds) {
+TEST(StandinAds, TheCardClosesByItselfWhenItsRingIsFull) {
   StandinAds ads(0);
   ads.initialize("4873219", false);
   ads.show(kAd);
   ASSERT_TRUE(ads.cardVisible());
   EXPECT_EQ(ads.cardPlacement(), "video");
+  EXPECT_EQ(ads.ringFilled(), 0);
   EXPECT_FALSE(ads.isReady("video")) << "one card at a time";
 
+  tickFor(ads, 2.5);
+  EXPECT_NEAR(ads.ringFilled(), 0.5, 1e-9);
+  tickFor(ads, 2.5 - kDt);
+  EXPECT_TRUE(ads.cardVisible()) << "a frame before the ring is full";
+  EXPECT_NEAR(ads.ringFilled(), 1 - kDt / 5, 1e-9);
+  ads.tick(kDt);
+  EXPECT_FALSE(ads.cardVisible());
+  EXPECT_EQ(ads.ringFilled(), 0);
+  EXPECT_EQ(ads.secondsShown(), 0);
+  EXPECT_TRUE(ads.cardPlacement().empty());
+}
+
+TEST(StandinAds, TheCloseButtonClosesTheCardFromItsFirstFrame) {
   const float cx = StandinAds::kCloseButton.x + StandinAds::kCloseButton.w / 2;
   const float cy = StandinAds::kCloseButton.y + StandinAds::kCloseButton.h / 2;
-  tickFor(ads, 5 - kDt);
-  EXPECT_NEAR(ads.secondsShown(), 5 - kDt, 1e-9);
-  EXPECT_NEAR(ads.secondsUntilClose(), kDt, 1e-9);
-  EXPECT_FALSE(ads.closeVisible());
-  EXPECT_FALSE(ads.hitClose(cx, cy)) << "a tap where the button will be does nothing yet";
-  EXPECT_FALSE(ads.close());
-  EXPECT_TRUE(ads.cardVisible());
-
-  ads.tick(kDt);
-  EXPECT_TRUE(ads.closeVisible());
-  EXPECT_EQ(ads.secondsUntilClose(), 0);
-  EXPECT_TRUE(ads.hitClose(cx, cy));
-  EXPECT_FALSE(ads.cardVisible());
-  EXPECT_FALSE(ads.closeVisible());
-  EXPECT_EQ(ads.secondsShown(), 0);
+  for (const double after : {0.0, kDt, 4.5}) {
+    SCOPED_TRACE("after " + std::to_string(after) + " s");
+    StandinAds ads(0);
+    ads.initialize("4873219", false);
+    ads.show(kAd);
+    tickFor(ads, after);
+    EXPECT_TRUE(ads.hitClose(cx, cy));
+    EXPECT_FALSE(ads.cardVisible());
+    EXPECT_FALSE(ads.close()) << "nothing left to close";
+  }
 }
 
 TEST(StandinAds, OnlyATapOnTheCloseButtonClosesTheCard) {
@@ -96,7 +105,7 @@ TEST(StandinAds, OnlyATapOnTheCloseButtonClosesTheCard) {
     StandinAds ads(0);
     ads.initialize("4873219", false);
     ads.show(kAd);
-    tickFor(ads, 6);
+    tickFor(ads, 1);
     EXPECT_EQ(ads.hitClose(c.x, c.y), c.closes);
     EXPECT_EQ(ads.cardVisible(), !c.closes);
   }
@@ -114,7 +123,7 @@ TEST(StandinAds, ANewCardNeedsTheDelayAgainAfterClosing) {
   ASSERT_TRUE(ads.isReady("video"));
   ads.show(kAd);
   tickFor(ads, 5);
-  ASSERT_TRUE(ads.close());
+  ASSERT_FALSE(ads.cardVisible()) << "closed by itself";
   EXPECT_FALSE(ads.isReady("video"));
   tickFor(ads, 2);
   EXPECT_TRUE(ads.isReady("video"));
@@ -160,12 +169,16 @@ TEST(StandinAds, TheGameShowsTheCardAfterTheDelayAndGoesOnUnderneath) {
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_NEAR(shows[0].time, 2.0, 0.02);
 
-  // The card covers the screen; scene changes and the game's clock carry on.
+  // The card covers the screen; scene changes and the game's clock carry on, and the
+  // card goes by itself once its ring is full, whatever scene is under it.
   g.load("Next");
   EXPECT_EQ(g.world().currentScene()->name, "Next");
   EXPECT_TRUE(ads.cardVisible());
-  g.seconds(5);
-  EXPECT_TRUE(ads.closeVisible());
+  g.seconds(4.5);
+  EXPECT_TRUE(ads.cardVisible());
+  g.seconds(0.5);
+  EXPECT_FALSE(ads.cardVisible());
+  EXPECT_EQ(g.world().currentScene()->name, "Next");
 }
 
 }  // namespace

@@ -117,6 +117,10 @@ CONTENT_ROWS = [
      first_clip(lambda keys: keys[1].update(t=keys[0].get("t", 0))), ".keys[1].t: the key time"),
     ("a build index beyond the integer range", "scenes/scenes.json", index_beyond,
      "scenes[1].index: out of range"),
+    ("a web publisher that is not an ad client", "settings.json",
+     lambda c: edit_json(f"{c}/settings.json",
+                         lambda d: d.update(web_ads={"client": "pub-1234567890123456", "test": True})),
+     ": web_ads.client: expected ca-pub- and sixteen digits"),
 ]
 # The same, for the window alone: a copy of the atlas broken, or a recipe it was not
 # built from (the file named is then the atlas's index).

@@ -147,4 +147,53 @@ TEST_F(Session, AnOddScriptFileStopsItWithTheFileAndTheReason) {
   }
 }
 
+// A port's ad network that notes every break asked of it.
+class NoteTakingNetwork final : public game::AdService {
+ public:
+  void initialize(const std::string& /*gameId*/, bool /*testMode*/) override {}
+  [[nodiscard]] bool isReady(const std::string& /*placement*/) override { return true; }
+  [[nodiscard]] std::optional<game::AdContent> placementContent(const std::string& placement) override {
+    return game::AdContent{game::AdContent::Kind::ShowAd, placement};
+  }
+  void show(const game::AdContent& content) override { shown.push_back(content.placement); }
+  std::vector<std::string> shown;
+};
+
+std::string chooserVisits(int n) {
+  std::string text = "frames 2\n";
+  for (int i = 0; i < n; ++i) text += "load Choose\nframes 2\n";
+  return text + "wait 1\n";
+}
+
+// The port's ad network is used only where the settings name a publisher; it is asked
+// for a break at the 7th and the 14th visit of the chooser, with the placement's name.
+TEST_F(Session, ThePortsAdNetworkOnlyWhenTheSettingsNameAPublisher) {
+  const struct {
+    bool publisher;
+    int visits;
+    std::vector<std::string> breaks;
+  } cases[] = {{false, 14, {}}, {true, 6, {}}, {true, 7, {"video"}}, {true, 14, {"video", "video"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.publisher ? "a publisher, " : "none, ") + std::to_string(c.visits) + " visits");
+    NoteTakingNetwork network;
+    backend_.network = &network;
+    backend_.networkAsked.clear();
+    game::Settings settings;
+    if (c.publisher) settings.webAds = game::WebAdsSettings{"ca-pub-1234567890123456", true};
+    game::SessionOptions options;
+    options.seed = 3;
+    options.script = script(chooserVisits(c.visits));
+    game::GameSession s(options, *catalogue_, registry_, settings, {"en"}, diag_, backend_);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(network.shown, c.breaks);
+    if (c.publisher) {
+      ASSERT_FALSE(backend_.networkAsked.empty());
+      EXPECT_EQ(backend_.networkAsked.back(), (std::pair<std::string, bool>{"ca-pub-1234567890123456", true}));
+    } else {
+      EXPECT_TRUE(backend_.networkAsked.empty()) << "the port is not even asked";
+    }
+    backend_.network = nullptr;
+  }
+}
+
 }  // namespace

@@ -14,8 +14,16 @@
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const loading = document.getElementById('loading');
-  // This page's build; every file it asks for carries it (see locateFile below).
+  // This page's build, and the names its files have on the site: each carries its
+  // contents' hash (atlas-12.3f9c1ab2.webp), so that this page gets its own build's bytes
+  // from the offline cache or any host. The program asks for its files by their plain
+  // names (see locateFile below).
   const version = (document.querySelector('meta[name="game-version"]') || {}).content || '';
+  let siteNames = {};
+  try {
+    siteNames = JSON.parse((document.getElementById('game-files') || {}).textContent || '{}');
+  } catch (e) { /* a page without the table asks for the plain names */ }
+  const siteName = (name) => (Object.prototype.hasOwnProperty.call(siteNames, name) ? siteNames[name] : name);
 
   // ---- the pictures: fetched and decoded on a worker of their own (browser_images.js asks
   // for them and takes the answers), so that neither waits for the page's main thread,
@@ -25,13 +33,20 @@
   // there is none.
   //
   // fetchAndDecode(url): a promise of the picture's bitmap (straight alpha, no colour
-  // conversion), or of an Error that says why not. The function is whole in itself, so that
-  // the worker runs it from its text; there, a message {id, url} is answered with {id, url,
-  // bitmap} (the bitmap moved, not copied), {id, url, why}, or {id, url, unable} where the
-  // worker cannot decode. Where there is no worker, or it fails, the page decodes itself.
+  // conversion), or of an Error that says why not (with `offline` set where no answer came
+  // at all: the network is gone, and a later try may get it). The function is whole in
+  // itself, so that the worker runs it from its text; there, a message {id, url} is answered
+  // with {id, url, bitmap} (the bitmap moved, not copied), {id, url, why, offline}, or
+  // {id, url, unable} where the worker cannot decode. Where there is no worker, or it
+  // fails, the page decodes itself.
   function pictureDecoder(scope) {
     scope.fetchAndDecode = function (url) {
       return fetch(url)
+        .catch(() => {
+          const e = new Error('no answer (offline?)');
+          e.offline = true;
+          throw e;
+        })
         .then((response) => {
           if (!response.ok) throw new Error('the server answered ' + response.status);
           return response.blob();
@@ -47,7 +62,7 @@
       }
       scope.fetchAndDecode(url).then(
         (bitmap) => scope.postMessage({ id: id, url: url, bitmap: bitmap }, [bitmap]),
-        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e) }));
+        (e) => scope.postMessage({ id: id, url: url, why: String((e && e.message) || e), offline: !!(e && e.offline) }));
     };
     scope.onmessage = (e) => take(e.data.id, e.data.url);
   }
@@ -154,13 +169,13 @@
     window.fetch = function (input, init) {
       const fetched = plainFetch.call(window, input, init);
       const url = String((input && input.url) || input);
-      return /little-sorters\.wasm/.test(url) && !window.gameShown ? fetched.then(countedProgram) : fetched;
+      return url.endsWith(siteName('little-sorters.wasm')) && !window.gameShown ? fetched.then(countedProgram) : fetched;
     };
   }
 
   let registerOffline = () => {};  // the offline cache, below
 
-  // The manifest, the tab's icon and the home screen's icon, with this page's version.
+  // The manifest, the tab's icon and the home screen's icon, by their names on the site.
   function linkHomeScreen() {
     const links = [
       { rel: 'manifest', href: 'manifest.webmanifest' },
@@ -170,7 +185,7 @@
     for (const attributes of links) {
       const link = document.createElement('link');
       for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
-      link.setAttribute('href', `${attributes.href}?v=${version}`);
+      link.setAttribute('href', siteName(attributes.href));
       document.head.appendChild(link);
     }
   }
@@ -180,8 +195,8 @@
     arguments: args,
     print: printLine,
     printErr: (line) => console.warn(line),
-    // Every file with this page's version: the offline cache answers from that version's copy.
-    locateFile: (path, dir) => `${dir || ''}${path}?v=${version}`,
+    // Every file by its name on the site, which is its contents'.
+    locateFile: (path, dir) => `${dir || ''}${siteName(path)}`,
     setStatus: (text) => {
       const m = /\((\d+)\/(\d+)\)/.exec(String(text));
       if (m) {
@@ -203,7 +218,7 @@
     },
     // Back at the main menu after a level: the moment to take a new version, if one is ready.
     onSceneEntered: (name) => {
-      if (name === 'MainMenu' && newVersionReady && window.gameShown) location.reload();
+      if (name === 'MainMenu' && newVersion && window.gameShown) takeNewVersion();
     },
     onAbort: (what) => {
       showStatus('The game stopped. Reload the page to play again.');
@@ -322,23 +337,52 @@
   });
 
   // ---- offline: the service worker keeps every file of the game after the first visit.
-  // At every start it looks for a new version, which it stores beside the running one;
-  // the next start gets it, and so does this page when it is back at the main menu (a
-  // reload there, never inside a level). Each version's files come from its own copy.
-  let newVersionReady = false;
+  // At every start it looks for a new version, which it stores beside the running one
+  // once all of it is on the host; the next start gets it, and so does this page when it
+  // is back at the main menu (a reload there, never inside a level). Each page asks for
+  // its own version's files by their names.
+  let newVersion = null;
+  // A page reloads for a version at most once (this tab's session remembers it): were the
+  // reload to bring back this same page, it plays on, and the next start takes the new
+  // version. Without a session store it does not reload at all.
+  const reloadedFor = 'little-sorters-reloaded-for';
+  function takeNewVersion() {
+    try {
+      if (sessionStorage.getItem(reloadedFor) === newVersion) return;
+      sessionStorage.setItem(reloadedFor, newVersion);
+    } catch (e) {
+      return;
+    }
+    location.reload();
+  }
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
       location.hostname === '127.0.0.1')) {
     // A returning player's start asks the worker at once to look for a new version (sw.js,
-    // about 1 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    // about 4 KB, fetched past the HTTP cache); the worker installs it if there is one.
+    // A new version that is not whole on the host yet (a deploy still being copied) is
+    // refused by its worker, which is dropped; the next start tries again.
+    // One that is stored is asked once more to take over: Chromium now and then leaves a
+    // worker that asked to take over waiting behind the one it replaces.
+    const watchRefused = (registration) => {
+      const watch = (worker) => worker && worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') worker.postMessage({ type: 'take-over' });
+        if (worker.state !== 'redundant') return;
+        console.warn('offline cache: a new version is not whole on the host yet; the next start tries again');
+        window.gameVersionsRefused = (window.gameVersionsRefused || 0) + 1;  // (for the browser tests)
+      });
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      return registration;
+    };
     if (navigator.serviceWorker.controller) {
       navigator.serviceWorker.getRegistration()
-        .then((known) => known && known.update())
+        .then((known) => known && watchRefused(known).update())
         .catch(() => {});
     }
     navigator.serviceWorker.addEventListener('message', (e) => {
       if (!e.data || e.data.type !== 'version' || e.data.version === version) return;
-      newVersionReady = true;
-      window.gameNewVersion = e.data.version;  // (for the browser tests)
+      newVersion = e.data.version;
+      window.gameNewVersion = newVersion;  // (for the browser tests)
     });
     // Registered once the game shows its first frame and the page has loaded, so that
     // the worker's fetching and caching of every file does not compete with the start.

@@ -77,7 +77,7 @@ describe('atlas pages in the browser', () => {
     // resource timing does not list.
     const fetched = [];
     const timing = new Map();
-    const fileOf = (r) => new URL(r.url()).pathname.replace(/^\//, '');
+    const fileOf = (r) => h.plainName(new URL(r.url()).pathname.replace(/^\//, ''));
     ctx.context.on('request', (r) => {
       fetched.push(fileOf(r));
       if (!timing.has(fileOf(r))) timing.set(fileOf(r), { start: Date.now() });
@@ -155,21 +155,40 @@ describe('atlas pages in the browser', () => {
     });
   }
 
-  it('without its first page the game does not start, and says which file and why', async () => {
-    ctx = await h.start({ serviceWorkers: 'block' });
-    await ctx.context.route('**/atlas-0.webp?*', (route) => route.fulfill({ status: 404, body: 'gone' }));
-    const page = await ctx.context.newPage();
-    const lines = [];
-    page.on('console', (m) => lines.push(m.text()));
-    await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`);
-    await h.until(async () => /stopped/.test(await page.textContent('#status')), 'the page says that the game stopped');
-    assert.ok(lines.some((l) => l.includes('atlas-0.webp: the server answered 404')), lines.join('\n'));
-    const shown = await page.evaluate(() => ({
-      canvas: document.getElementById('canvas').classList.contains('shown'),
-      scenes: window.gameEvents.filter((e) => e.event === 'scene').length,
-    }));
-    assert.deepEqual(shown, { canvas: false, scenes: 0 });
-  });
+  // The 404 can come before the program has made its renderer (which then cannot start)
+  // or after, while the loop waits for the page: each order is made here on purpose. The
+  // program's data is held until the page knows the picture failed, or the picture until
+  // the program runs.
+  for (const [when, holdData] of [['before the program starts', true], ['after the program started', false]]) {
+    it(`without its first page the game does not start, and says which file and why (the 404 ${when})`, async () => {
+      ctx = await h.start({ serviceWorkers: 'block' });
+      const names = h.siteNames();
+      const firstPage = names['atlas-0.webp'];
+      let page;
+      const failed = () => page.evaluate(() => (((window.Module || {}).gameImages || {})[0] || {}).state === 'failed');
+      const started = () => page.evaluate(() => window.gameStarted === true);
+      await ctx.context.route(`**/${names['little-sorters.data']}`, async (route) => {
+        if (holdData) await h.until(failed, 'the first page failed', { timeout: 60000 });
+        await route.continue();
+      });
+      await ctx.context.route(`**/${firstPage}`, async (route) => {
+        if (!holdData) await h.until(started, 'the program started', { timeout: 60000 });
+        await route.fulfill({ status: 404, body: 'gone' });
+      });
+      page = await ctx.context.newPage();
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`);
+      await h.until(async () => /stopped/.test(await page.textContent('#status')), 'the page says that the game stopped',
+        { timeout: 60000 });
+      assert.ok(lines.some((l) => l.includes(`${firstPage}: the server answered 404`)), lines.join('\n'));
+      const shown = await page.evaluate(() => ({
+        canvas: document.getElementById('canvas').classList.contains('shown'),
+        scenes: window.gameEvents.filter((e) => e.event === 'scene').length,
+      }));
+      assert.deepEqual(shown, { canvas: false, scenes: 0 });
+    });
+  }
 
   it('a level entered straight after start shows every picture', async () => {
     ctx = await h.start();
@@ -190,15 +209,15 @@ describe('atlas pages in the browser', () => {
 
   it('a page that arrives late is drawn once it is there; one that fails is one warning', async () => {
     ctx = await h.start({ serviceWorkers: 'block' });
-    const toysPage = atlas.pages[pageOf('ball')].file.replace(/\.png$/, '.webp');
-    const winterPage = atlas.pages[pageOf('sled')].file.replace(/\.png$/, '.webp');
+    const toysPage = h.siteNames()[atlas.pages[pageOf('ball')].file.replace(/\.png$/, '.webp')];
+    const winterPage = h.siteNames()[atlas.pages[pageOf('sled')].file.replace(/\.png$/, '.webp')];
     let release;
     const held = new Promise((ok) => { release = ok; });
-    await ctx.context.route(`**/${toysPage}?*`, async (route) => {
+    await ctx.context.route(`**/${toysPage}`, async (route) => {
       await held;
       await route.continue();
     });
-    await ctx.context.route(`**/${winterPage}?*`, (route) => route.fulfill({
+    await ctx.context.route(`**/${winterPage}`, (route) => route.fulfill({
       status: 200, contentType: 'image/webp', body: Buffer.from('RIFF....WEBPVP8 damaged'),
     }));
     const warnings = [];
@@ -234,7 +253,7 @@ describe('atlas pages in the browser', () => {
   it('the game speaks the browser\'s language and fetches only that language\'s texts', async () => {
     ctx = await h.start({ serviceWorkers: 'block', locale: 'de-DE' });
     const fetched = [];
-    ctx.context.on('request', (r) => fetched.push(new URL(r.url()).pathname.replace(/^\//, '')));
+    ctx.context.on('request', (r) => fetched.push(h.plainName(new URL(r.url()).pathname.replace(/^\//, ''))));
     const page = await h.openGame(ctx);
     const language = await h.waitForEvent(page, (e) => e.event === 'language');
     assert.equal(language.language, 'de');

@@ -105,12 +105,12 @@ describe('the screen', () => {
     // The program's download is held back until the loading screen has been looked at.
     let release;
     const held = new Promise((ok) => { release = ok; });
-    await page.route('**/little-sorters.wasm?*', async (route) => {
+    await page.route(`**/${h.siteNames()['little-sorters.wasm']}`, async (route) => {
       await held;
       await route.continue();
     });
     const requests = [];
-    page.on('request', (r) => requests.push(new URL(r.url()).pathname.replace(/^\//, '')));
+    page.on('request', (r) => requests.push(h.plainName(new URL(r.url()).pathname.replace(/^\//, ''))));
     await page.goto(`${ctx.base}index.html?events=1&fullscreen=0`);
     await page.waitForFunction(() => document.querySelector('#loading img').complete &&
       document.querySelector('#loading img').naturalWidth > 0, null, { timeout: 10000 });
@@ -125,7 +125,7 @@ describe('the screen', () => {
     await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
     // What the page asked for: its own files, the title picture (a few KB) and the atlas
     // pages (the first before the first frame, the others after it), nothing else.
-    const title = readFileSync(join(h.site, 'title.webp')).length;
+    const title = readFileSync(join(h.site, h.siteNames()['title.webp'])).length;
     assert.ok(title < 8000, `title.webp: ${title} bytes`);
     const expected = new Set(['index.html', 'page.js', 'little-sorters.js', 'little-sorters.wasm', 'little-sorters.data',
       'title.webp', 'manifest.webmanifest', 'icons/icon-192.png', 'favicon.ico']);

@@ -31,6 +31,20 @@ function loadPlaywright() {
 }
 const { chromium } = loadPlaywright();
 
+// The names a built site gives its files, by their plain names: {'atlas-0.webp':
+// 'atlas-0.3f9c1ab2.webp', ...} (the table the build writes into its page).
+export function siteNames(dir = site) {
+  const m = /<script type="application\/json" id="game-files">(.*?)<\/script>/s.exec(readFileSync(join(dir, 'index.html'), 'utf8'));
+  if (!m) throw new Error(`${join(dir, 'index.html')}: no table of file names`);
+  return JSON.parse(m[1]);
+}
+
+// A file's plain name, without the hash of its contents: 'atlas-0.3f9c1ab2.webp' ->
+// 'atlas-0.webp'.
+export function plainName(name) {
+  return String(name).replace(/\.[0-9a-f]{8}(\.[^./]+)$/, '$1');
+}
+
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {

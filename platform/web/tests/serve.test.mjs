@@ -1,11 +1,15 @@
 // The development server (platform/web/serve.mjs) on a small folder of its own: the
 // compressed copies are sent only where the request takes them, with the type of the
-// file they stand for; revalidation answers 304; nothing outside the folder is served.
+// file they stand for; revalidation answers 304; nothing outside the folder is served,
+// not even through a link in it; its command line.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { request } from 'node:http';
-import { mkdirSync, mkdtempSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 
@@ -26,15 +30,19 @@ function get(port, path, headers = {}, method = 'GET') {
   });
 }
 
+const serveScript = join(dirname(fileURLToPath(import.meta.url)), '..', 'serve.mjs');
+
 describe('the development server', () => {
   let dir;
   let server;
   let port;
+  let linkedServer;  // the same folder served through a link to it
   before(async () => {
     const base = mkdtempSync(join(tmpdir(), 'little-sorters-serve-'));
     dir = join(base, 'site');
     mkdirSync(join(dir, 'icons'), { recursive: true });
     writeFileSync(join(base, 'secret.txt'), 'outside the site');
+    writeFileSync(join(base, 'secret.txt.gz'), gzipSync('outside the site'));
     writeFileSync(join(dir, 'index.html'), '<!doctype html><title>game</title>');
     writeFileSync(join(dir, 'index.html.gz'), gzipSync('<!doctype html><title>game</title>'));
     writeFileSync(join(dir, 'little-sorters.wasm'), program);
@@ -47,11 +55,23 @@ describe('the development server', () => {
     writeFileSync(join(dir, 'page.js.br'), brotliCompressSync('before();'));
     const hourAgo = new Date(Date.now() - 3600 * 1000);
     utimesSync(join(dir, 'page.js.br'), hourAgo, hourAgo);
+    // Links: out of the folder (to a folder, to a file, as a compressed copy), inside it,
+    // and one that leads to itself.
+    symlinkSync(base, join(dir, 'outside-link'));
+    symlinkSync(join(base, 'secret.txt'), join(dir, 'secret.js'));
+    writeFileSync(join(dir, 'notes.html'), 'inside');
+    symlinkSync(join(base, 'secret.txt.gz'), join(dir, 'notes.html.gz'));
+    symlinkSync('page.js', join(dir, 'page-link.js'));
+    symlinkSync('icons', join(dir, 'icons-link'));
+    symlinkSync('loop', join(dir, 'loop'));
+    symlinkSync(dir, join(base, 'site-link'));
     server = await serve(dir, { port: 0 });
     port = server.address().port;
+    linkedServer = await serve(join(base, 'site-link'), { port: 0 });
   });
   after(async () => {
     await new Promise((ok) => server.close(ok));
+    await new Promise((ok) => linkedServer.close(ok));
     rmSync(join(dir, '..'), { recursive: true, force: true });
   });
 
@@ -119,7 +139,9 @@ describe('the development server', () => {
   });
 
   it('serves nothing outside its folder and refuses what cannot be a file name', async () => {
+    const long = 'a'.repeat(300);
     const cases = [
+      // [path, status, the body sent (200 only)]
       ['/../secret.txt', 404],
       ['/%2e%2e/secret.txt', 404],
       ['/..%2fsecret.txt', 404],
@@ -130,15 +152,83 @@ describe('the development server', () => {
       ['/icons', 404],
       ['/index.html%00.png', 400],
       ['/%E0%A4%A', 400],
+      // Links whose real path is outside the folder are not there; inside, they are.
+      ['/outside-link/secret.txt', 404],
+      ['/secret.js', 404],
+      ['/notes.html', 200, 'inside'],  // its gzip copy leads out: the file itself is sent
+      ['/page-link.js', 200, 'changed();'],
+      ['/icons-link/icon-192.png', 200, 'png'],
+      ['/loop', 404],
+      // Names longer than the system takes.
+      [`/${long}`, 404],
+      [`/${long}.js`, 404],
+      [`/icons/${long}/x.png`, 404],
     ];
-    for (const [path, status] of cases) {
+    for (const [path, status, body] of cases) {
       const r = await get(port, path, { 'Accept-Encoding': 'br, gzip' });
       assert.equal(r.status, status, path);
       assert.doesNotMatch(r.body.toString(), /outside the site/, path);
+      if (body !== undefined) {
+        assert.equal(r.headers['content-encoding'], undefined, path);
+        assert.equal(r.body.toString(), body, path);
+      }
     }
     const post = await get(port, '/index.html', {}, 'POST');
     assert.equal(post.status, 405);
     assert.equal(post.headers.allow, 'GET, HEAD');
+    // The folder itself reached through a link: what is in it is inside, the rest is not.
+    const linked = linkedServer.address().port;
+    assert.equal((await get(linked, '/page.js')).body.toString(), 'changed();');
+    assert.equal((await get(linked, '/outside-link/secret.txt')).status, 404);
+    assert.equal((await get(linked, '/secret.js')).status, 404);
+  });
+
+  it('its command line: usage, mistakes refused with a reason, a folder served', async () => {
+    // Runs serve.mjs; resolves once it has ended (its output closed too), or once it says
+    // it serves (then it is stopped).
+    const run = async (args) => {
+      const child = spawn(process.execPath, [serveScript, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+      let stdout = '';
+      let stderr = '';
+      child.stderr.on('data', (c) => { stderr += c; });
+      const serving = new Promise((ok) => child.stdout.on('data', (c) => {
+        stdout += c;
+        if (/^serving /.test(stdout) && stdout.includes('\n')) ok('serving');
+      }));
+      const exited = once(child, 'close').then(([code]) => code);
+      const first = await Promise.race([serving, exited]);
+      if (first === 'serving') {
+        const address = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(stdout);
+        const page = address ? await get(Number(address[1]), '/page.js') : null;
+        child.kill();
+        await exited;
+        return { code: 'serving', stdout, stderr, page: page && page.body.toString() };
+      }
+      return { code: first, stdout, stderr };
+    };
+    const cases = [
+      // [arguments, exit status ('serving': it serves), what it prints (stdout, then stderr)]
+      [['--help'], 0, /^usage: node serve\.mjs /, /^$/],
+      [['-h', dir], 0, /^usage: /, /^$/],
+      // (the request's line may or may not be written before it is stopped)
+      [['--port', '0', dir], 'serving', /^serving .* at http:\/\/127\.0\.0\.1:\d+\/ /, /^(200 \/page\.js\n)?$/],
+      [['--bogus', dir], 2, /^$/, /unknown option --bogus\nusage: /],
+      [['--port'], 2, /^$/, /--port needs a value/],
+      [['--host', '', dir], 2, /^$/, /--host needs a value/],
+      [['--port', 'eighty', dir], 2, /^$/, /--port: expected a port number .*got eighty/],
+      [['--port', '65536', dir], 2, /^$/, /got 65536/],
+      [[dir, dir], 2, /^$/, /one folder only/],
+      [[join(dir, 'missing')], 1, /^$/, /missing: no such folder/],
+      [[join(dir, 'page.js')], 1, /^$/, /page\.js: not a folder/],
+    ];
+    for (const [args, code, stdout, stderr] of cases) {
+      const what = args.join(' ');
+      const r = await run(args);
+      assert.equal(r.code, code, `${what}: ${r.stderr}`);
+      assert.match(r.stdout, stdout, what);
+      assert.match(r.stderr, stderr, what);
+      if (code === 'serving') assert.equal(r.page, 'changed();', what);
+    }
   });
 
   it('chooses among the copies there are', () => {

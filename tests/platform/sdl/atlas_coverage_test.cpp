@@ -240,12 +240,11 @@ TEST(AtlasCoverage, TheBreakCardsPicturesAreInTheAtlas) {
   ads.initialize("1234567", false);
   ads.show(*ads.placementContent("video"));
   std::set<std::string> names;
-  for (double t : {0.0, 6.0}) {
+  for (double t : {0.0, 4.5}) {
     ads.tick(t);
     for (const auto& item : desktop::layoutBreakCard(ads, 1280, 720).items)
       if (item.kind == engine::DrawItem::Kind::Sprite) names.insert(*item.sprite);
   }
-  names.erase(desktop::kBreakCaptionSprite);  // optional: drawn when the atlas has it
   for (const std::string& n : names) EXPECT_NE(index->find(n), nullptr) << "break card: no sprite \"" << n << "\"";
 }
 

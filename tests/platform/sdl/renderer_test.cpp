@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/sdl/png_io.h"
@@ -290,6 +291,90 @@ TEST_F(PagedRenderer, WithoutItsFirstPageTheRendererIsNotMade) {
   std::filesystem::remove(dir_ / "atlas-0.png");
   const std::string why = open();
   EXPECT_EQ(why.rfind((dir_ / "atlas-0.png").string() + ": ", 0), 0u) << why;
+}
+
+// Pages in memory whose arrival the test decides, as a browser's fetches: each page is
+// Waiting, Ready or Failed as `state` says (Ready where it says nothing).
+class FetchedPages final : public desktop::PageSource {
+ public:
+  explicit FetchedPages(std::map<int, desktop::Image> pages) : pages_(std::move(pages)) {}
+  State request(int page, std::string& why) override {
+    const auto it = state.find(page);
+    if (it == state.end() || it->second == State::Ready) return pages_.request(page, why);
+    if (it->second == State::Failed) why = "atlas-" + std::to_string(page) + ".png: the network is gone";
+    return it->second;
+  }
+  const std::uint8_t* rows(int page, int y, int count, std::vector<std::uint8_t>& scratch) override {
+    return pages_.rows(page, y, count, scratch);
+  }
+  void release(int /*page*/) override {}
+  std::map<int, State> state;
+
+ private:
+  desktop::MemoryPages pages_;
+};
+
+desktop::Image plain(Color c) {
+  desktop::Image im;
+  im.width = im.height = 4;
+  for (int i = 0; i < 16; ++i) im.rgba.insert(im.rgba.end(), {c.r, c.g, c.b, 255});
+  return im;
+}
+
+// Another language asked for while its texts' page is not there: the text goes on being
+// drawn in the language in use, never left out, and changes once the page has come.
+TEST_F(SurfaceRenderer, TextsStayInTheLanguageInUseUntilTheNewLanguagesPageIsThere) {
+  using State = desktop::PageSource::State;
+  struct Case {
+    const char* name;
+    State meanwhile;  // the German page's state when German is asked for
+    State later;      // and after
+    Color shownLater;
+  };
+  for (const Case& c : {Case{"arrives later", State::Waiting, State::Ready, kBlue},
+                        Case{"cannot be had", State::Failed, State::Failed, kGreen},
+                        Case{"fails after a wait", State::Waiting, State::Failed, kGreen}}) {
+    SCOPED_TRACE(c.name);
+    desktop::AtlasIndex index;
+    index.pages = {{"atlas-0.png", 4, 4, std::nullopt, "first"},
+                   {"atlas-1.png", 4, 4, std::nullopt, "lang-en"},
+                   {"atlas-2.png", 4, 4, std::nullopt, "lang-de"}};
+    index.sprites["dot"] = {0, 0, 4, 4, 0};
+    index.sprites["hello@en"] = {0, 0, 4, 4, 1};
+    index.sprites["hello@de"] = {0, 0, 4, 4, 2};
+    index.setLanguage("en");  // as read from atlas.json
+    EXPECT_EQ(index.textPages("de"), std::vector<int>{2});
+    auto source = std::make_unique<FetchedPages>(
+        std::map<int, desktop::Image>{{0, plain(kRed)}, {1, plain(kGreen)}, {2, plain(kBlue)}});
+    FetchedPages& pages = *source;
+    platform::StderrDiagnostics diag{false};
+    auto made = desktop::Renderer::create(sdl_, index, std::move(source), diag);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<desktop::Renderer>>(made)) << std::get<std::string>(made);
+    renderer_ = std::move(std::get<std::unique_ptr<desktop::Renderer>>(made));
+    const std::string hello = "hello";
+    auto drawIn = [&](const char* language) {
+      engine::DrawList list;
+      list.background = kSky;
+      list.language = language;
+      list.items = {sprite(hello, {0, 0}, {2, 2})};
+      renderer_->drawWorld(list);
+      image_ = std::get<desktop::Image>(renderer_->readPixels());
+    };
+    drawIn("en");
+    EXPECT_COLOR(at({0, 0}), kGreen);
+    pages.state[2] = c.meanwhile;
+    for (int frame = 0; frame < 3; ++frame) {
+      drawIn("de");
+      EXPECT_COLOR(at({0, 0}), kGreen);
+    }
+    pages.state[2] = c.later;
+    drawIn("de");
+    EXPECT_COLOR(at({0, 0}), c.shownLater);
+    // Back to English: at once, its page is there.
+    drawIn("en");
+    EXPECT_COLOR(at({0, 0}), kGreen);
+    EXPECT_EQ(diag.warnings.size(), c.later == State::Failed ? 1u : 0u);
+  }
 }
 
 }  // namespace
