@@ -8,7 +8,10 @@
 
 namespace engine {
 
-enum class Key { Space, Enter, Tab, Left, Right, Up, Down, Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9 };
+enum class Key {
+  Space, Enter, Tab, Left, Right, Up, Down,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+};
 
 // The key a name stands for: "space", "enter", "tab", "left", "right", "up", "down", "0"-"9".
 [[nodiscard]] std::optional<Key> keyNamed(std::string_view name) noexcept;

@@ -121,8 +121,9 @@ class World {
   void pointerUp(int finger, Vec2 at);
   // A lost release (touch cancelled, window hidden): releases without a click.
   void pointerCancel();
-  // The finger the game moves itself (a tapped picture carried to the place tapped): it
-  // presses, drags and releases as a child's finger does, and a scene load lets it go.
+  // The finger the game moves itself (a tapped picture carried to the place tapped, a tap
+  // chosen with the keys): it presses, drags and releases as a child's finger does, and
+  // a scene load lets it go.
   static constexpr int kGameFinger = 1 << 30;
   [[nodiscard]] bool pointerHeld() const noexcept { return primary_ >= 0; }
   // The finger that holds the pointer, -1 when none does.

@@ -14,10 +14,11 @@
 // 1 to 5, default 2, and Space, Enter or a tap anywhere chooses: `switchCover`, shown
 // only then, takes every touch, and steps aside while the game's finger taps and carries).
 // A change applies at once. Every move of the focus is the event
-// {"event":"focus","object":NAME}. The ring (`ring`, with shapes
-// of its own and beneath it) is sized to the focused thing, `margin` beyond its collider,
-// and breathes by `pulse` of its size every `pulseSeconds` (it holds still with less
-// motion).
+// {"event":"focus","object":NAME}.
+//
+// The ring (`ring`, with shapes of its own and beneath it) is sized to the focused thing,
+// `margin` beyond its collider, and breathes by `pulse` of its size every `pulseSeconds`
+// (it holds still with less motion).
 #pragma once
 
 #include <vector>
