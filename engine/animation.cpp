@@ -34,4 +34,16 @@ Keyframe sampleClip(const AnimationClip& clip, double t) noexcept {
   return clip.keys.back();
 }
 
+Keyframe calmed(const Keyframe& key, double t) noexcept {
+  Keyframe k;
+  k.t = key.t;
+  k.tint = key.tint;
+  if (t < kCalmFadeSeconds) {
+    const double from = 0.4;  // the share of its colour a picture starts the fade with
+    const double share = from + (1 - from) * (t < 0 ? 0 : t / kCalmFadeSeconds);
+    k.tint.a = static_cast<std::uint8_t>(static_cast<double>(key.tint.a) * share + 0.5);
+  }
+  return k;
+}
+
 }  // namespace engine

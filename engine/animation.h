@@ -29,6 +29,12 @@ struct AnimationClip {
 // The picture transform of a clip at time t (held at the last key when it has ended).
 [[nodiscard]] Keyframe sampleClip(const AnimationClip& clip, double t) noexcept;
 
+// The same key with less motion, for players who ask for it: no scale, turn or offset
+// (confetti, shakes, wiggles and jumps stand still), only the clip's colour, and a short
+// fade in over the clip's first kCalmFadeSeconds instead of the motion.
+inline constexpr double kCalmFadeSeconds = 0.25;
+[[nodiscard]] Keyframe calmed(const Keyframe& key, double t) noexcept;
+
 using ClipLibrary = std::map<std::string, AnimationClip, std::less<>>;
 
 }  // namespace engine

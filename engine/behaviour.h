@@ -39,6 +39,9 @@ class Behaviour {
   // True for behaviours that move their object with the pointer (drag behaviours); lets
   // tools find the pictures a child can move without knowing the game's classes.
   [[nodiscard]] virtual bool movesWithPointer() const noexcept { return false; }
+  // True for behaviours that make their object a button (a menu's buttons, the home
+  // button, a keypad's keys); lets the focus ring find them without knowing their classes.
+  [[nodiscard]] virtual bool isButton() const noexcept { return false; }
 
   // The object this behaviour sits on.
   [[nodiscard]] GameObject& object() const noexcept { return *object_; }

@@ -29,6 +29,8 @@ struct DrawList {
   Color background;
   // The language of the texts: a sprite said in several languages is drawn in this one.
   std::string language = "en";
+  // Animation clips drawn with less motion (engine/animation.h: calmed).
+  bool lessMotion = false;
   std::vector<DrawItem> items;
 };
 

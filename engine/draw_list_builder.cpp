@@ -84,8 +84,10 @@ void DrawListBuilder::build(const std::vector<DrawnObject>& drawn, const SceneCa
   // arithmetic, which then folds away (a scale of 1, no turn, no tint).
   const auto write = [&](const DrawnObject& entry, std::uint8_t parts, auto&& place) {
     if (AnimationPlayer* a = entry.animation; a && !a->current().empty())
-      if (const AnimationClip* clip = catalogue.clip(a->current()))
-        return writeAt(entry, parts, sampleClip(*clip, a->time()), place);
+      if (const AnimationClip* clip = catalogue.clip(a->current())) {
+        const Keyframe key = sampleClip(*clip, a->time());
+        return writeAt(entry, parts, out.lessMotion ? calmed(key, a->time()) : key, place);
+      }
     return writeAt(entry, parts, StillKeyframe{}, place);
   };
 

@@ -11,6 +11,7 @@
 //  3. Pointer      the primary pointer: press (onPointerDown), drag (onPointerDrag every
 //                  frame while held after the press frame, moved or not), release
 //                  (onPointerUp, then onClick when released over the pressed object).
+//                  The keys pressed since the last frame become this frame's keys.
 //  4. Triggers     pairs of colliders (at least one a trigger) that began to overlap since
 //                  the last frame: onTriggerEnter on the behaviours of both objects.
 //  5. Update       onUpdate, in scene order; then rigid bodies and animation players.

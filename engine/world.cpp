@@ -82,6 +82,11 @@ void World::applyLoad() {
   listed_ = 0;
   contacts_.clear();
   pressed_ = {};
+  // What carried a picture left with it: its press, and what it had still to do.
+  if (primary_ == kGameFinger) primary_ = -1;
+  pointerQueue_.erase(std::remove_if(pointerQueue_.begin(), pointerQueue_.end(),
+                                     [](const PointerEvent& e) { return e.finger == kGameFinger; }),
+                      pointerQueue_.end());
   current_ = scene;
   instantiate(*scene);
   emit("scene", {{"name", scene->name}, {"index", scene->index}});
@@ -244,7 +249,11 @@ void World::releasePointer(bool click) {
   if (click && hitTest(pointer_) == pressed) dispatch(*pressed, &Behaviour::onClick);
 }
 
+void World::keyDown(Key key) { keyQueue_.push_back(key); }
+
 void World::runPointer() {
+  keys_ = std::move(keyQueue_);
+  keyQueue_.clear();
   auto queue = std::move(pointerQueue_);
   pointerQueue_.clear();
   for (const auto& ev : queue) {

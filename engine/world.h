@@ -17,6 +17,7 @@
 #include "engine/frame_order.h"
 #include "engine/game_object.h"
 #include "engine/game_services.h"
+#include "engine/keys.h"
 #include "engine/routine.h"
 #include "engine/services.h"
 #include "engine/trigger_contacts.h"
@@ -120,15 +121,27 @@ class World {
   void pointerUp(int finger, Vec2 at);
   // A lost release (touch cancelled, window hidden): releases without a click.
   void pointerCancel();
+  // The finger the game moves itself (a tapped picture carried to the place tapped, a tap
+  // chosen with the keys): it presses, drags and releases as a child's finger does, and
+  // a scene load lets it go.
+  static constexpr int kGameFinger = 1 << 30;
   [[nodiscard]] bool pointerHeld() const noexcept { return primary_ >= 0; }
+  // The finger that holds the pointer, -1 when none does.
+  [[nodiscard]] int pointerFinger() const noexcept { return primary_; }
   [[nodiscard]] Vec2 pointerPosition() const noexcept { return pointer_; }
   // The pointer as a world point at the camera's depth.
   [[nodiscard]] Vec3 pointerWorldPoint() const noexcept { return {pointer_.x, pointer_.y, kCameraZ}; }
   [[nodiscard]] GameObject* pressedObject() const noexcept { return find(pressed_); }
   // The frame in which the primary pointer last went down (-1 before the first press).
   [[nodiscard]] long long pressFrame() const noexcept { return pressFrame_; }
-  // The topmost active object whose collider holds the point.
-  [[nodiscard]] GameObject* hitTest(Vec2 at) const;
+  // The topmost active object whose collider holds the point; with `ignoring`, the
+  // topmost apart from that object and what is beneath it (what lies under a cover).
+  [[nodiscard]] GameObject* hitTest(Vec2 at, const GameObject* ignoring = nullptr) const;
+
+  // ---- keys: a key pressed now is seen in the next frame, from its pointer phase on
+  void keyDown(Key key);
+  // The keys pressed for this frame, in order.
+  [[nodiscard]] const std::vector<Key>& keysPressed() const noexcept { return keys_; }
 
   // ---- drawing
   [[nodiscard]] const DrawList& drawList() const noexcept { return drawList_; }
@@ -136,6 +149,10 @@ class World {
   [[nodiscard]] const std::string& language() const noexcept { return drawList_.language; }
   // Draws the texts in `code` from the next frame on; an event when it changes.
   void setLanguage(const std::string& code);
+  // Draws the animation clips with less motion (engine/animation.h: calmed) or not, from
+  // this frame's drawing on; their timings, and what waits for them, stay.
+  void setLessMotion(bool on) noexcept { drawList_.lessMotion = on; }
+  [[nodiscard]] bool lessMotion() const noexcept { return drawList_.lessMotion; }
 
   static constexpr float kCameraZ = -10.0f;
 
@@ -215,6 +232,8 @@ class World {
   bool sweepPending_ = false;
 
   std::vector<PointerEvent> pointerQueue_;
+  std::vector<Key> keyQueue_;
+  std::vector<Key> keys_;
   int primary_ = -1;
   Vec2 pointer_;
   ObjectRef pressed_;

@@ -284,13 +284,18 @@ int drawOrder(GameObject& o) {
 }
 }  // namespace
 
-GameObject* World::hitTest(Vec2 at) const {
+GameObject* World::hitTest(Vec2 at, const GameObject* ignoring) const {
   GameObject* best = nullptr;
   int bestOrder = 0;
+  const auto ignored = [ignoring](const GameObject& o) {
+    for (const GameObject* a = &o; ignoring && a; a = a->parent())
+      if (a == ignoring) return true;
+    return false;
+  };
   for (const auto& up : objects_) {
     GameObject& o = *up;
     Collider* c = o.collider();
-    if (!c || !c->enabled || !o.activeInHierarchy() || !contains(o, at)) continue;
+    if (!c || !c->enabled || !o.activeInHierarchy() || !contains(o, at) || ignored(o)) continue;
     const int order = drawOrder(o);
     if (!best || order >= bestOrder) {
       best = &o;

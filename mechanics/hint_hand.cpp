@@ -7,6 +7,7 @@
 #include "engine/scene_data.h"
 #include "engine/world.h"
 #include "mechanics/catch_query.h"
+#include "mechanics/tap_to_place.h"
 
 namespace game {
 
@@ -70,6 +71,7 @@ void HintHand::onStart() {
   quietSince_ = world().time();
   wait_ = firstVisit ? firstDelay : idleSeconds;
   movableCount_ = movableCount(world());
+  taps_ = findTapToPlace(world());
   startRoutine(guide());
 }
 
@@ -81,6 +83,7 @@ void HintHand::onUpdate() {
     wait_ = idleSeconds;  // a child who has caught one needs no hint at once
   }
   movableCount_ = movable;
+  if (const TapToPlace* taps = tapToPlaceOn(world(), taps_); taps && taps->lifted()) tapSeen_ = true;
 }
 
 engine::Routine HintHand::guide() {
@@ -119,10 +122,14 @@ std::optional<HintHand::Move> HintHand::chooseMove(bool& finished) {
 
 void HintHand::begin(const Move& move) {
   showing_ = true;
-  world().emit("hint", {{"picture", world().find(move.picture)->name()},
+  tapWay_ = tapSeen_;
+  tapSeen_ = false;
+  nlohmann::json fields{{"picture", world().find(move.picture)->name()},
                         {"target", world().find(move.target)->name()},
                         {"from", {move.from.x, move.from.y}},
-                        {"to", {move.to.x, move.to.y}}});
+                        {"to", {move.to.x, move.to.y}}};
+  if (tapWay_) fields["way"] = "tap";
+  world().emit("hint", std::move(fields));
 }
 
 std::optional<HintHand::Move> HintHand::nextMove(const LevelRules& rules) {
@@ -175,9 +182,19 @@ void HintHand::pose(const Move& move, double t) {
 
   const engine::Vec2 point =
       t < reachEnd ? lerp(move.from + approach, move.from, ease(reach)) : curve(move.from, move.to, arc, carry);
-  const float scale = 1 + (pressScale - 1) * (press - lift);
-  place(hand, point + fingertip, scale, std::min(reach, fade), handSize_, handColor_);
-  place(ghost, point, 1, t < reachEnd ? 0.0f : std::min(press, fade), pictureSize, ghostColor_);
+  const float ghostAlpha = t < reachEnd ? 0.0f : std::min(press, fade);
+  if (tapWay_) {
+    // A tap (down and up again) on the picture, the hand over to the target with the copy
+    // left on the picture, a tap there, and the copy is there.
+    const auto tap = [](float u) { return u < 0.5f ? 2 * u : 2 * (1 - u); };
+    const float scale = 1 + (pressScale - 1) * (tap(press) + tap(lift));
+    place(hand, point + fingertip, scale, std::min(reach, fade), handSize_, handColor_);
+    place(ghost, lift < 0.5f ? move.from : move.to, 1, ghostAlpha, pictureSize, ghostColor_);
+  } else {
+    const float scale = 1 + (pressScale - 1) * (press - lift);
+    place(hand, point + fingertip, scale, std::min(reach, fade), handSize_, handColor_);
+    place(ghost, point, 1, ghostAlpha, pictureSize, ghostColor_);
+  }
   if (engine::GameObject* g = world().find(ghost); g && g->sprite() && shown) g->sprite()->sprite = shown->sprite;
 }
 

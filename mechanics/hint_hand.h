@@ -8,6 +8,10 @@
 // copy. A touch stops it in the same frame. It only draws: its pictures have no collider,
 // it never moves a picture and never sets a goal flag.
 //
+// After a child's quick tap has lifted a picture (TapToPlace), the next hint shows the
+// tap way instead: the hand taps the picture (the copy stays on it), goes over to the
+// target and taps there, and the copy is there. Its event says "way":"tap".
+//
 // The right target comes from the level's own rules (LevelRules). Each hint starts with
 // the event {"event":"hint","picture":..,"target":..,"from":[x,y],"to":[x,y]} (the world
 // positions of the picture and the target), and shows the next picture in scene order
@@ -83,6 +87,9 @@ class HintHand final : public engine::Behaviour {
   // Scenes entered before in this run of the program.
   inline static std::set<std::string> visitedIn_;
 
+  engine::ObjectRef taps_;  // the level's TapToPlace, found at the start
+  bool tapSeen_ = false;  // a tap lifted a picture since the last hint
+  bool tapWay_ = false;   // the hint on the screen shows the tap way
   double quietSince_ = 0;  // game time of the last catch or the end of the last hint
   double wait_ = 0;        // quiet seconds before the next hint
   bool showing_ = false;

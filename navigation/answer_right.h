@@ -8,6 +8,7 @@ namespace game {
 
 class AnswerRight final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   void onPointerDown() override;
 
   static constexpr double kHideSeconds = 0.8;

@@ -13,6 +13,7 @@ namespace game {
 
 class AnswerWrong final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::ObjectRef obj;    // the mark: an object with a sprite renderer
   engine::SoundRef source;  // the wrong-answer sound
 

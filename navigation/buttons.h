@@ -12,6 +12,7 @@ namespace game {
 
 class Buttons final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::SoundRef sourse;     // played on every press
   engine::ObjectRef EndScene;  // the overlay template
 

@@ -11,6 +11,7 @@ namespace game {
 
 class Choose final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::ObjectRef obj;    // the overlay template
   engine::SoundRef sourse;  // played on every press
 

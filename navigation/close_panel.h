@@ -10,6 +10,7 @@ namespace game {
 
 class ClosePanel final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::ObjectRef panel;  // the panel to hide, usually ".."
 
   static void reflect(engine::Fields<ClosePanel>& f) { f.field("panel", &ClosePanel::panel); }

@@ -9,6 +9,7 @@ namespace game {
 
 class GateKey final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   int digit = 0;
 
   static void reflect(engine::Fields<GateKey>& f) { f.field("digit", &GateKey::digit); }

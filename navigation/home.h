@@ -10,6 +10,7 @@ namespace game {
 
 class Home final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::ObjectRef EndScene;  // the overlay template
 
   static void reflect(engine::Fields<Home>& f) { f.field("EndScene", &Home::EndScene); }

@@ -14,6 +14,7 @@ namespace game {
 
 class LanguageButton final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   std::string language;     // "de", as the translation's file name
   engine::ObjectRef mark;   // shown while `language` is the one drawn
   engine::ObjectRef panel;  // hidden once a language is chosen, usually ".."

@@ -23,6 +23,7 @@ namespace game {
 
 class MainMenu final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::SoundRef source;     // played on every press
   engine::ObjectRef audioOn;   // the audio button's picture while sound is on
   engine::ObjectRef audioOff;  // ... and while it is off

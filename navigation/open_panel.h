@@ -10,6 +10,7 @@ namespace game {
 
 class OpenPanel final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::ObjectRef panel;  // the panel to show
 
   static void reflect(engine::Fields<OpenPanel>& f) { f.field("panel", &OpenPanel::panel); }

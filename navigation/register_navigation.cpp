@@ -16,6 +16,7 @@
 #include "navigation/language_button.h"
 #include "navigation/main_menu.h"
 #include "navigation/open_panel.h"
+#include "navigation/preference_choice.h"
 #include "navigation/privacy_text.h"
 #include "navigation/right_wrong.h"
 
@@ -38,6 +39,7 @@ void registerNavigation(engine::Registry& registry) {
   registry.add<GateRestSign>("GateRestSign");
   registry.add<LanguageButton>("LanguageButton");
   registry.add<OpenPanel>("OpenPanel");
+  registry.add<PreferenceChoice>("PreferenceChoice");
   registry.add<PrivacyText>("PrivacyText");
   registry.addProgramReset([] { GateQuestion::resetGate(); });
 }

@@ -10,6 +10,7 @@ namespace game {
 
 class RightWrong final : public engine::Behaviour {
  public:
+  [[nodiscard]] bool isButton() const noexcept override { return true; }
   engine::ObjectRef EndScene;  // the overlay template
 
   static void reflect(engine::Fields<RightWrong>& f) { f.field("EndScene", &RightWrong::EndScene); }

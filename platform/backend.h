@@ -43,6 +43,9 @@ class Backend {
   [[nodiscard]] virtual engine::DebugLog& debugLog() noexcept = 0;
   // The languages the player prefers, most preferred first ("de_DE", "en-GB", ...).
   [[nodiscard]] virtual std::vector<std::string> preferredLanguages() = 0;
+  // True when the device asks for less motion (the browser's prefers-reduced-motion); the
+  // game's own choice, where one is kept, overrides it.
+  [[nodiscard]] virtual bool prefersLessMotion() { return false; }
   // Hears the name of every scene the game enters (the browser's page takes a new version
   // of the game at its main menu); the others ignore it.
   virtual void sceneEntered(const std::string& name) = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/keys.h"
+
 namespace scripting {
 
 namespace {
@@ -139,6 +141,11 @@ std::variant<Command, ScriptError> parseCommand(std::string_view line) {
     c.kind = Command::Kind::Pref;
     c.text = std::string(w[1]);
     c.value = w.size() == 3 ? std::string(w[2]) : std::string();
+  } else if (cmd == "key") {
+    if (!argc(1, 1) || !engine::keyNamed(w[1]))
+      return bad("expected a key: space, enter, tab, left, right, up, down or a digit 0 to 9");
+    c.kind = Command::Kind::Key;
+    c.text = std::string(w[1]);
   } else if (cmd == "dump") {
     if (!argc(0, 1)) return bad("expected at most one selector");
     c.kind = Command::Kind::Dump;

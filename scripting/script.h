@@ -33,7 +33,7 @@ struct Target {
 };
 
 struct Command {
-  enum class Kind { None, Dt, Frames, Wait, Press, Move, Release, Tap, Drag, Hold, Load, Pref, Dump, Restart, Solve };
+  enum class Kind { None, Dt, Frames, Wait, Press, Move, Release, Tap, Drag, Hold, Load, Pref, Dump, Restart, Solve, Key };
   Kind kind = Kind::None;  // None: an empty or comment line
   double number = 0;       // dt, wait
   long long count = 0;     // frames, steps
@@ -41,7 +41,7 @@ struct Command {
   Selector selector;       // tap, drag, hold, dump
   bool hasSelector = false;
   Target target;           // drag, hold
-  std::string text;        // load (scene), pref (key)
+  std::string text;        // load (scene), pref (key), key (its name)
   std::string value;       // pref
 };
 

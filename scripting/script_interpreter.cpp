@@ -147,6 +147,11 @@ std::optional<std::string> ScriptInterpreter::run(const Command& c) {
     case K::Solve:
       solve();
       break;
+    case K::Key:
+      // Pressed, and seen in the next frame, which runs.
+      if (const auto key = engine::keyNamed(c.text)) world.keyDown(*key);
+      step();
+      break;
   }
   return std::nullopt;
 }

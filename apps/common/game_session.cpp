@@ -61,6 +61,7 @@ void GameSession::build() {
   backend_.attach(*world_, *ads_);
   world_->setLanguage(engine::pickLanguage(backend_.preferences().get(engine::kLanguageKey),
                                            backend_.preferredLanguages(), languages_));
+  world_->setLessMotion(backend_.prefersLessMotion());
   if (const auto index = engine::parseBuildIndex(options_.scene))
     world_->loadScene(*index);
   else

@@ -7,6 +7,7 @@
 #include "platform/sdl/break_card.h"
 #include "platform/sdl/frame_interval.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/keyboard.h"
 #include "platform/sdl/png_io.h"
 #include "platform/sdl/system_locales.h"
 
@@ -246,6 +247,9 @@ void SdlBackend::handle(const SDL_Event& e) {
       if (e.key.repeat) return;
       if (e.key.keysym.sym == SDLK_F11) window_.setFullscreen(!window_.fullscreen());
       if (e.key.keysym.sym == SDLK_ESCAPE && window_.fullscreen()) window_.setFullscreen(false);
+      // The game's keys, unless a script plays or the break card covers the game.
+      if (const auto key = translateKey(e.key.keysym.sym); key && !scripted_ && world_ && !ads_->cardVisible())
+        world_->keyDown(*key);
       idle_.wake();
       return;
     default:

@@ -4,6 +4,7 @@
 
 #include "platform/web/browser_languages.h"
 #include "platform/web/browser_loop.h"
+#include "platform/web/browser_motion.h"
 #include "platform/web/browser_pages.h"
 #include "platform/web/browser_preferences.h"
 #include "platform/web/browser_scene_notice.h"
@@ -50,6 +51,8 @@ BrowserBackend::BrowserBackend(desktop::Window& window, desktop::Graphics& graph
       storedChoiceChanged_(std::move(storedChoiceChanged)) {}
 
 std::vector<std::string> BrowserBackend::preferredLanguages() { return browserLanguages(); }
+
+bool BrowserBackend::prefersLessMotion() { return browserPrefersLessMotion(); }
 
 void BrowserBackend::sceneEntered(const std::string& name) { web::sceneEntered(name); }
 

@@ -34,6 +34,7 @@ class BrowserBackend final : public desktop::SdlBackend {
                  StoredChoiceChanged storedChoiceChanged);
 
   [[nodiscard]] std::vector<std::string> preferredLanguages() override;
+  [[nodiscard]] bool prefersLessMotion() override;
   void sceneEntered(const std::string& name) override;
   // The Ad Placement API of the publisher's network (browser_ads.h), made at the first call.
   [[nodiscard]] game::AdService* adNetwork(const std::string& client, bool testMode) override;

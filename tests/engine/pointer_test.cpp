@@ -87,3 +87,52 @@ TEST(Pointer, CancelReleasesWithoutClickAndTopmostObjectIsPressed) {
   EXPECT_EQ(pointerCalls(), (std::vector<std::string>{"top:down", "top:up"}));
   EXPECT_FALSE(g.world().pointerHeld());
 }
+
+TEST(Pointer, ASceneLoadLetsTheGamesOwnFingerGoButNotAChildsFinger) {
+  // The game's finger carries a picture of its scene; with the scene gone, what it held and
+  // what it had still to do go too, and the child's fingers work at once. A child's own
+  // finger stays down across the load, as before.
+  constexpr int kCarry = engine::World::kGameFinger;
+  struct Case {
+    const char* name;
+    int finger;
+    bool queuedAfterLoad;  // its press is still waiting when the load is asked for
+    bool heldAfterLoad;
+  };
+  for (const Case& c : {Case{"the game's finger, pressed", kCarry, false, false},
+                        Case{"the game's finger, its press waiting", kCarry, true, false},
+                        Case{"a child's finger", 0, false, true}}) {
+    TestGame g;
+    g.addScene("s", kButtons);
+    g.addScene("t", kButtons);
+    g.start("s");
+    if (!c.queuedAfterLoad) {
+      g.world().pointerDown(c.finger, {0, 0});
+      g.frames(1);
+      ASSERT_TRUE(g.world().pointerHeld()) << c.name;
+    }
+    g.world().loadScene("t");
+    if (c.queuedAfterLoad) g.world().pointerDown(c.finger, {0, 0});
+    g.frames(1);
+    EXPECT_EQ(g.world().pointerHeld(), c.heldAfterLoad) << c.name;
+    if (c.heldAfterLoad) continue;
+    calls.clear();
+    g.world().pointerDown(1, {4, 0});
+    g.frames(1);
+    EXPECT_EQ(pointerCalls(), (std::vector<std::string>{"b:down"})) << c.name << ": a child's press after the load";
+  }
+}
+
+TEST(Pointer, AHitTestCanLookUnderACover) {
+  TestGame g;
+  g.addScene("s", kButtons);
+  g.start("s");
+  engine::World& w = g.world();
+  engine::GameObject* top = w.hitTest({0, 3});
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->name(), "top");
+  engine::GameObject* under = w.hitTest({0, 3}, top);
+  ASSERT_TRUE(under);
+  EXPECT_EQ(under->name(), "under");
+  EXPECT_EQ(w.hitTest({0, 0}, top)->name(), "a") << "what the cover does not hold is found as before";
+}

@@ -21,9 +21,19 @@ TEST(Script, ParsesCommandsAndRejectsBadLines) {
   EXPECT_EQ(hold.count, 10);
   ASSERT_TRUE(hold.target.selector);
   EXPECT_EQ(hold.target.selector->value, "Basket1");
+  for (const char* name : {"space", "enter", "tab", "left", "right", "up", "down", "0", "9"}) {
+    const auto key = cmd((std::string("key ") + name).c_str());
+    EXPECT_EQ(key.kind, scripting::Command::Kind::Key) << name;
+    EXPECT_EQ(engine::keyNamed(key.text), engine::keyNamed(name)) << name;
+    EXPECT_TRUE(engine::keyNamed(name)) << name;
+  }
+  EXPECT_EQ(engine::keyNamed("7"), engine::Key::Digit7);
+  EXPECT_EQ(engine::digitOf(engine::Key::Digit7), 7);
+  EXPECT_EQ(engine::digitOf(engine::Key::Space), std::nullopt);
   for (const char* bad : {"jump 1", "frames", "frames -1", "frames x", "dt 0", "wait nan", "press 1", "tap apple",
                           "drag name=a 1,2", "drag name=a to nowhere", "drag name=a to 1,2 0", "dump name=",
-                          "release now", "tap name=a[x]", "wait 1e400"})
+                          "release now", "tap name=a[x]", "wait 1e400", "key", "key escape", "key 10", "key Space",
+                          "key space enter"})
     EXPECT_TRUE(std::holds_alternative<scripting::ScriptError>(scripting::parseCommand(bad))) << bad;
 }
 

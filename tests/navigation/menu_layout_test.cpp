@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/game_object.h"
+#include "mechanics/focus_ring.h"
 #include "mechanics/poke_reaction.h"
 #include "nav_support.h"
 #include "navigation/close_panel.h"
@@ -105,6 +106,7 @@ TEST(MenuPanels, WaitHiddenCoverTheMenuAndAskOnAKeypad) {
   int topOfMenu = -1000000;
   for (engine::GameObject* o : g.world().objects()) {
     if (std::find(panels.begin(), panels.end(), &root(*o)) != panels.end()) continue;  // a panel's own
+    if (root(*o).behaviour<game::FocusRing>()) continue;  // the focus ring shows over panels too, on their keys
     if (o->sprite()) topOfMenu = std::max(topOfMenu, o->sprite()->order);
     if (o->shape()) topOfMenu = std::max(topOfMenu, o->shape()->order);
   }

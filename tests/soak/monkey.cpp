@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -175,7 +176,10 @@ class Monkey {
     engine::World& w = world();
     const double before = w.time();
     w.step(dt);
-    model_.frame();
+    // The game's own finger carries a tapped picture: the model follows its press and release.
+    constexpr int kCarry = engine::World::kGameFinger;
+    const bool gameFingerChanged = (w.pointerFinger() == kCarry) != (model_.primary() == kCarry);
+    model_.frame(gameFingerChanged ? std::optional<int>(kCarry) : std::nullopt);
     ++result_.frames;
     const double applied = dt >= 0 ? std::min(dt, engine::kMaxFrameTime) : 0.0;
     if (w.deltaTime() != applied || w.time() != before + applied)

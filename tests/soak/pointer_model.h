@@ -1,8 +1,11 @@
 // The pointer rules the engine promises, kept apart from the engine so the soak can
 // compare: the first finger down drives the pointer, other fingers are ignored until
-// it lifts, a cancel releases. Events take effect in the next frame, in order.
+// it lifts, a cancel releases. Events take effect in the next frame, in order. The game's
+// own finger (a tapped picture carried to its place) presses and lets go before what the
+// child did since the frame before, as the game asks for it inside that frame.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 namespace soak {
@@ -13,8 +16,10 @@ class PointerModel {
   void up(int finger) { queue_.push_back({Kind::Up, finger}); }
   void cancel() { queue_.push_back({Kind::Cancel, -1}); }
 
-  // Applies what was queued since the last frame.
-  void frame() {
+  // Applies what was queued since the last frame; `gameFinger` is the finger the game
+  // pressed or let go of first in it, if it did.
+  void frame(std::optional<int> gameFinger = std::nullopt) {
+    if (gameFinger) queue_.insert(queue_.begin(), {primary_ == *gameFinger ? Kind::Up : Kind::Down, *gameFinger});
     for (const auto& e : queue_) {
       switch (e.kind) {
         case Kind::Down:

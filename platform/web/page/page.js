@@ -2,10 +2,11 @@
 // canvas and the options to the program, shows the loading screen's progress, unlocks
 // sound at the first touch, runs the game's frame inside release handlers (so a link
 // opened by a click opens inside the user's gesture), goes full screen after the first
-// tap, keeps the game's events for tests (?events=1), brings the picture back after a
-// lost WebGL context, follows the sound choice made in another tab, links the home
-// screen's manifest and icons and registers the offline cache once the game is playing,
-// taking a new version of the game at the next start or back at the main menu.
+// tap, keeps the game's keys from scrolling the page, keeps the game's events for tests
+// (?events=1), brings the picture back after a lost WebGL context, follows the sound
+// choice made in another tab, links the home screen's manifest and icons and registers
+// the offline cache once the game is playing, taking a new version of the game at the
+// next start or back at the main menu.
 'use strict';
 
 (function () {
@@ -296,6 +297,13 @@
   document.addEventListener('contextmenu', stop);
   document.addEventListener('selectstart', stop);
   canvas.addEventListener('touchstart', stop, { passive: false });
+  // The game's keys move its focus ring and choose (SDL passes them on to the program):
+  // the page must not scroll on Space or the arrows, nor move the browser's own focus on
+  // Tab, nor press a button of the page on Enter. Keys with a modifier stay the browser's.
+  const gameKeys = ['Space', 'Enter', 'NumpadEnter', 'Tab', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'];
+  document.addEventListener('keydown', (e) => {
+    if (gameKeys.indexOf(e.code) >= 0 && !e.altKey && !e.ctrlKey && !e.metaKey && e.cancelable) e.preventDefault();
+  });
 
   // ---- hidden page: the program pauses its game time and its audio device (SDL tells
   // it); the audio context is suspended as well, and resumed when the page returns.
