@@ -13,23 +13,13 @@
 namespace navtest {
 namespace {
 
-// splitmix64: the hand's own draws, apart from the game's random source.
-class Hand {
+// The hand's own draws, anywhere on the play area.
+class Hand : public Draws {
  public:
-  explicit Hand(std::uint64_t seed) : state_(seed * 0x2545F4914F6CDD1DULL + 7) {}
-  double uniform(double lo, double hi) {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
+  explicit Hand(std::uint64_t seed) : Draws(seed * 0x2545F4914F6CDD1DULL + 7) {}
   engine::Vec2 anywhere() {
     return {static_cast<float>(uniform(-8.9, 8.9)), static_cast<float>(uniform(-5.0, 5.0))};
   }
-
- private:
-  std::uint64_t state_;
 };
 
 struct RunResult {

@@ -17,21 +17,10 @@
 namespace navtest {
 namespace {
 
-// splitmix64: the child's own draws, apart from the game's random source.
-class Taps {
+// The child's own draws.
+class Taps : public Draws {
  public:
-  explicit Taps(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 11) {}
-  double uniform(double lo, double hi) {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
-  }
-  int below(int n) { return static_cast<int>(uniform(0, n)); }
-
- private:
-  std::uint64_t state_;
+  explicit Taps(std::uint64_t seed) : Draws(seed * 0x9E3779B97F4A7C15ULL + 11) {}
 };
 
 struct Outcome {

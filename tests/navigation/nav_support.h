@@ -18,6 +18,26 @@
 
 namespace navtest {
 
+// A test's own random draws (splitmix64), apart from the game's random source, so that a
+// simulated child's taps do not change what the game draws.
+class Draws {
+ public:
+  explicit Draws(std::uint64_t state) : state_(state) {}
+  // Evenly in [lo, hi).
+  double uniform(double lo, double hi) {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+  // Evenly in [0, n).
+  int below(int n) { return static_cast<int>(uniform(0, n)); }
+
+ private:
+  std::uint64_t state_;
+};
+
 // One entry into a scene, as the "scene" event tells it.
 struct SceneEntry {
   std::string name;
