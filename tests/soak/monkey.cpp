@@ -537,6 +537,10 @@ class Monkey {
       return;
     }
     clearRecords();
+    // The monkey may have switched one-switch scanning on in the information screen's
+    // settings; then the whole screen is the switch and takes every touch, so a level is
+    // solved by dragging only with scanning off.
+    sim_->prefs().set("Scanning", "off");
     sim_->setDt(kFrame);
     const int catches = sim_->solve();
     sim_->waitSeconds(6);
