@@ -1,6 +1,7 @@
 #include "navigation/gate_question.h"
 
-#include <sstream>
+#include <algorithm>
+#include <string_view>
 
 #include "engine/components.h"
 #include "engine/game_object.h"
@@ -32,7 +33,6 @@ void hideMarksBelow(const engine::GameObject& o) {
   }
 }
 
-// True when `language` ("ar", "ar_EG") is one of the codes listed in `list` ("ar fa").
 // A slot's ring: its child named "next".
 engine::GameObject* ringOf(const engine::GameObject& slot) {
   for (engine::GameObject* c : slot.children())
@@ -40,11 +40,18 @@ engine::GameObject* ringOf(const engine::GameObject& slot) {
   return nullptr;
 }
 
-bool listed(const std::string& list, const std::string& language) {
-  const std::string base = language.substr(0, language.find('_'));
-  std::istringstream codes(list);
-  for (std::string code; codes >> code;)
+// True when `language` ("ar", "ar_EG") is one of the codes listed in `list` ("ar fa"),
+// which white space separates. Split by hand: a string stream would bring the whole of the
+// C++ library's locale machinery into the web build (about 20 KB of its download).
+bool listed(std::string_view list, std::string_view language) {
+  const std::string_view base = language.substr(0, language.find('_'));
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  for (std::size_t at = list.find_first_not_of(kSpace); at != std::string_view::npos;) {
+    const std::size_t end = std::min(list.find_first_of(kSpace, at), list.size());
+    const std::string_view code = list.substr(at, end - at);
     if (code == language || code == base) return true;
+    at = list.find_first_not_of(kSpace, end);
+  }
   return false;
 }
 
