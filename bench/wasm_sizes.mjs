@@ -20,6 +20,10 @@ if (!file) {
   process.exit(2);
 }
 const top = Number(topArg || 10);
+if (!Number.isInteger(top) || top < 1) {
+  console.error(`wasm_sizes: TOP: expected a count of 1 or more, got ${topArg}`);
+  process.exit(2);
+}
 const bytes = readFileSync(file);
 
 // ---- reading the module
@@ -50,6 +54,10 @@ while (pos < bytes.length) {
   const id = bytes[pos++];
   const size = u32();
   const start = pos;
+  if (start + size > bytes.length) {
+    console.error(`${file}: offset ${start}: a section of ${size} bytes runs past the end of the file (${bytes.length} bytes)`);
+    process.exit(1);
+  }
   let name = ['custom', 'type', 'import', 'function', 'table', 'memory', 'global', 'export', 'start',
     'elem', 'code', 'data', 'datacount'][id] ?? `section ${id}`;
   if (id === 0) name = text();
@@ -95,6 +103,10 @@ if (names.size === 0) {
 
 const functions = [];
 const code = section(10);
+if (!code) {
+  console.error(`${file}: no code section`);
+  process.exit(1);
+}
 pos = code.start;
 for (let n = u32(), i = 0; i < n; i++) {
   const bodyStart = pos;
