@@ -41,7 +41,7 @@ Keyframe calmed(const Keyframe& key, double t) noexcept {
   if (t < kCalmFadeSeconds) {
     const double from = 0.4;  // the share of its colour a picture starts the fade with
     const double share = from + (1 - from) * (t < 0 ? 0 : t / kCalmFadeSeconds);
-    k.tint.a = static_cast<std::uint8_t>(static_cast<double>(key.tint.a) * share + 0.5);
+    k.tint.a = static_cast<std::uint8_t>(std::lround(static_cast<double>(key.tint.a) * share));
   }
   return k;
 }

@@ -72,11 +72,11 @@ class SceneCatalogue {
  public:
   // Reads scenes/scenes.json, every scene it lists, the prefabs they use and animations.json.
   // With SceneParsing::WhenUsed the source and the registry must outlive the catalogue.
-  // With `names`, every sound clip and picture a scene names must be one of them (only
+  // With `known`, every sound clip and picture a scene names must be one of them (only
   // with SceneParsing::AtLoad: content parsed later was checked when it was packed).
   static std::variant<SceneCatalogue, ContentError> load(const ContentSource& source, const Registry& registry,
                                                          SceneParsing parsing = SceneParsing::AtLoad,
-                                                         const KnownNames* names = nullptr);
+                                                         const KnownNames* known = nullptr);
 
   SceneCatalogue();
   ~SceneCatalogue();
@@ -140,7 +140,7 @@ class ParseCache {
 [[nodiscard]] std::variant<SceneDef, ContentError> parseScene(std::string_view text, const std::string& file,
                                                               const ContentSource& source, const Registry& registry,
                                                               const ClipLibrary& clips, ParseCache& cache,
-                                                              const KnownNames* names = nullptr);
+                                                              const KnownNames* known = nullptr);
 
 // Parses animations.json.
 [[nodiscard]] std::variant<ClipLibrary, ContentError> parseClips(std::string_view text, const std::string& file);
